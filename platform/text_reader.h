@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+
+namespace tarvo {
+
+// Base of the text readers the JSON reader reads from. The text is offered a buffer at a
+// time, so the JSON reader scans plain memory and calls ReadMore only when it reaches the
+// end of what is buffered.
+class TTextReader {
+public:
+    virtual ~TTextReader() = default;
+
+    // The buffered characters not yet released: [Data(), Data() + Size()).
+    const char16_t* Data() const { return data_; }
+    std::size_t Size() const { return size_; }
+
+    // Releases the first `consumed` buffered characters, keeps the rest at the front and
+    // appends the next block of text. False, with nothing appended, once the text is
+    // exhausted. Data() may move: pointers into the buffer must be re-based afterwards.
+    virtual bool ReadMore(std::size_t consumed) = 0;
+
+    // Releases the text; a closed reader reads as empty.
+    virtual void Close() = 0;
+
+protected:
+    const char16_t* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+}  // namespace tarvo
