@@ -1,0 +1,104 @@
+#include "convert/token_walk.h"
+
+#include <vector>
+
+#include "convert/listing_lines.h"
+#include "convert/value_name.h"
+#include "convert/value_text.h"
+
+namespace tarvo {
+namespace {
+
+// One object whose start has been handled and whose end has not: the walk's container
+// stack. Arrays and constructors push nothing, so their elements hang from the object
+// around them.
+struct OpenObject {
+    NodeId id;
+    // The object's caption is its path, which every path inside it begins with; a root
+    // object ("JSON") removes nothing from its members' names, recorded as length 0.
+    std::size_t captionLength;
+};
+
+class Walk {
+public:
+    Walk(TJsonReader& reader, TreeSink& sink, const WalkLimits& limits)
+        : reader_(reader), sink_(sink), limits_(limits) {}
+
+    void run() {
+        while (reader_.Read()) {
+            switch (reader_.TokenType()) {
+                case TJsonToken::StartObject:
+                    startObject();
+                    break;
+                case TJsonToken::EndObject:
+                    stack_.pop_back();
+                    break;
+                case TJsonToken::Integer:
+                case TJsonToken::Float:
+                case TJsonToken::String:
+                case TJsonToken::Boolean:
+                case TJsonToken::Null:
+                    addChild();
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+private:
+    void startObject() {
+        const std::u16string_view path = reader_.Path();
+        const bool isRoot = stack_.empty();
+        const ObjectStep step{isRoot ? kNoParent : stack_.back().id, depth(),
+                              isRoot ? kRootCaption : path, path};
+        charge(step.caption.size());
+        sink_.objectNode(step);
+        stack_.push_back({nextId_++, isRoot ? 0 : path.size()});
+    }
+
+    void addChild() {
+        text_.clear();
+        const int icon = appendValueText(text_, reader_.TokenType(), reader_.Value());
+        const std::u16string_view path = reader_.Path();
+        const bool isRoot = stack_.empty();
+        const std::u16string_view name =
+            isRoot ? path : valueName(path, stack_.back().captionLength);
+        charge(name.size() + 1 + text_.size());
+        sink_.valueNode({isRoot ? kNoParent : stack_.back().id, depth(), name, text_, icon});
+        ++nextId_;
+    }
+
+    std::uint32_t depth() const { return static_cast<std::uint32_t>(stack_.size()); }
+
+    void charge(std::size_t captionUnits) {
+        captionUnits_ += captionUnits;
+        if (captionUnits_ > limits_.captionBudget) {
+            throw Exception(
+                "The document is too large to show: its captions would exceed the memory set "
+                "aside for them");
+        }
+    }
+
+    TJsonReader& reader_;
+    TreeSink& sink_;
+    const WalkLimits& limits_;
+    std::vector<OpenObject> stack_;
+    std::u16string text_;  // reused for every value text
+    NodeId nextId_ = 0;
+    std::size_t captionUnits_ = 0;
+};
+
+}  // namespace
+
+void walkTokens(TJsonReader& reader, TreeSink& sink, const WalkLimits& limits) {
+    try {
+        Walk(reader, sink, limits).run();
+    } catch (...) {
+        sink.finish();
+        throw;
+    }
+    sink.finish();
+}
+
+}  // namespace tarvo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace tarvo {
+
+// The name a value is shown under: its path, less the caption of its parent object and
+// the "." joining them. An object's caption is its own path and every path inside the
+// object extends it, so the parent's caption is given by its length alone. Under a root
+// object (caption "JSON") or an object with an empty caption nothing is removed, so a
+// member's own name is never cut.
+inline std::u16string_view valueName(std::u16string_view path, std::size_t parentCaptionLength) {
+    if (parentCaptionLength == 0 || path.size() <= parentCaptionLength ||
+        path[parentCaptionLength] != u'.') {
+        return path;
+    }
+    return path.substr(parentCaptionLength + 1);
+}
+
+}  // namespace tarvo

@@ -1,0 +1,166 @@
+// tarvo-dump: the viewer's walk without the window. Prints the listing (or, with --tree,
+// the tree) of a JSON file as UTF-8, streaming, so any size of file can be dumped.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "convert/listing_lines.h"
+#include "convert/token_walk.h"
+#include "platform/error_text.h"
+#include "platform/json_reader.h"
+#include "platform/stream_reader.h"
+#include "platform/utf8.h"
+
+namespace {
+
+using namespace tarvo;
+
+constexpr const char* kUsage = "usage: tarvo-dump [--tree] FILE   (FILE - reads standard input)\n";
+
+// Collects output and hands it to stdout in large writes.
+class Output {
+public:
+    ~Output() { flush(); }
+    std::string& buffer() { return buffer_; }
+    void lineDone() {
+        buffer_ += '\n';
+        if (buffer_.size() >= kFlushAt) {
+            flush();
+        }
+    }
+    void flush() {
+        if (!buffer_.empty()) {
+            std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
+            buffer_.clear();
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    static constexpr std::size_t kFlushAt = 1 << 16;
+    std::string buffer_;
+};
+
+// The listing: a section line per object with a path, a key line per value.
+class ListingPrinter final : public TreeSink {
+public:
+    explicit ListingPrinter(Output& out) : out_(out) {}
+    void objectNode(const ObjectStep& step) override {
+        if (!step.path.empty()) {
+            line_.clear();
+            appendSectionLine(line_, step.path);
+            print();
+        }
+    }
+    void valueNode(const ValueStep& step) override {
+        line_.clear();
+        appendKeyLine(line_, step.name, step.text);
+        print();
+    }
+    void finish() override { out_.flush(); }
+
+private:
+    void print() {
+        appendUtf8(out_.buffer(), line_);
+        out_.lineDone();
+    }
+    Output& out_;
+    std::u16string line_;
+};
+
+// The tree: a line per node in creation order, indented two spaces per level, with the
+// icon index before the caption.
+class TreePrinter final : public TreeSink {
+public:
+    explicit TreePrinter(Output& out) : out_(out) {}
+    void objectNode(const ObjectStep& step) override {
+        line_.clear();
+        line_.append(2 * std::size_t{step.depth}, u' ');
+        line_ += u"0 ";
+        line_ += step.caption;
+        print();
+    }
+    void valueNode(const ValueStep& step) override {
+        line_.clear();
+        line_.append(2 * std::size_t{step.depth}, u' ');
+        line_ += static_cast<char16_t>(u'0' + step.iconIndex);
+        line_ += u' ';
+        appendValueCaption(line_, step.name, step.text);
+        print();
+    }
+    void finish() override { out_.flush(); }
+
+private:
+    void print() {
+        appendUtf8(out_.buffer(), line_);
+        out_.lineDone();
+    }
+    Output& out_;
+    std::u16string line_;
+};
+
+int fail(int status, const std::string& message) {
+    std::fprintf(stderr, "tarvo-dump: %s\n", message.c_str());
+    return status;
+}
+
+int run(int argc, char** argv) {
+    bool tree = false;
+    const char* file = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--tree") {
+            tree = true;
+        } else if (file == nullptr && (arg == "-" || !arg.starts_with("-"))) {
+            file = argv[i];
+        } else {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if (file == nullptr) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+
+    std::unique_ptr<TStreamReader> text;
+    try {
+        text = std::strcmp(file, "-") == 0 ? std::make_unique<TStreamReader>(STDIN_FILENO)
+                                           : std::make_unique<TStreamReader>(file);
+    } catch (const Exception& e) {
+        return fail(2, errorBoxText(e.what()));
+    }
+
+    Output out;
+    ListingPrinter listing(out);
+    TreePrinter treePrinter(out);
+    TreeSink& sink = tree ? static_cast<TreeSink&>(treePrinter) : listing;
+    TJsonTextReader json(*text);
+    try {
+        walkTokens(json, sink);
+    } catch (const EEncodingError& e) {
+        return fail(2, errorBoxText(e.what()));
+    } catch (const Exception& e) {
+        return fail(1, e.what());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        return fail(1, e.what());
+    }
+}
