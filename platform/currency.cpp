@@ -1,0 +1,91 @@
+#include "platform/currency.h"
+
+#include <bit>
+
+#include "platform/digits.h"
+#include "platform/exception.h"
+
+namespace tarvo {
+
+namespace {
+
+using Uint128 = unsigned __int128;
+
+}  // namespace
+
+bool tryDoubleToCurrency(double d, std::int64_t& tenThousandths) {
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    const bool negative = (bits >> 63) != 0;
+    const auto biasedExponent = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biasedExponent == 0x7FF) {
+        return false;
+    }
+    // d = mantissa * 2^exponent exactly; subnormals have no implicit leading one.
+    int exponent = -1074;
+    if (biasedExponent != 0) {
+        mantissa |= std::uint64_t{1} << 52;
+        exponent = biasedExponent - 1075;
+    }
+    if (exponent >= 0) {
+        // d >= 2^52, far beyond the range.
+        return false;
+    }
+    // mantissa * 10000 < 2^67 is exact in 128 bits. From exponent -68 down, the product
+    // times 2^exponent is below one half and rounds to zero.
+    Uint128 product = 0;
+    if (exponent > -68) {
+        const int shift = -exponent;
+        const Uint128 exact = Uint128{mantissa} * 10000;
+        const Uint128 remainder = exact & ((Uint128{1} << shift) - 1);
+        const Uint128 half = Uint128{1} << (shift - 1);
+        product = exact >> shift;
+        if (remainder > half || (remainder == half && (product & 1) != 0)) {
+            ++product;
+        }
+        const Uint128 limit = negative ? Uint128{1} << 63 : (Uint128{1} << 63) - 1;
+        if (product > limit) {
+            return false;
+        }
+    }
+    const auto magnitude = static_cast<std::uint64_t>(product);
+    tenThousandths =
+        negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+    return true;
+}
+
+std::int64_t doubleToCurrency(double d) {
+    std::int64_t result = 0;
+    if (!tryDoubleToCurrency(d, result)) {
+        throw EInvalidOp("Invalid floating point operation");
+    }
+    return result;
+}
+
+void appendCurrencyText(std::u16string& out, std::int64_t tenThousandths,
+                        char16_t decimalSeparator) {
+    std::uint64_t magnitude = static_cast<std::uint64_t>(tenThousandths);
+    if (tenThousandths < 0) {
+        out.push_back(u'-');
+        magnitude = 0 - magnitude;
+    }
+    appendDecimal(out, magnitude / 10000);
+    std::uint32_t fraction = static_cast<std::uint32_t>(magnitude % 10000);
+    if (fraction == 0) {
+        return;
+    }
+    int digits = 4;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    char16_t buffer[5];
+    buffer[0] = decimalSeparator;
+    for (int i = digits; i > 0; --i) {
+        buffer[i] = static_cast<char16_t>(u'0' + fraction % 10);
+        fraction /= 10;
+    }
+    out.append(buffer, static_cast<std::size_t>(digits) + 1);
+}
+
+}  // namespace tarvo

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarvo {
+
+// The fixed-point number type: a signed 64-bit count of ten-thousandths, so its range is
+// -922337203685477.5808 to 922337203685477.5807.
+
+// d in ten-thousandths: the exact product d * 10000 rounded to the nearest integer, ties to
+// even. False when d is not finite or the result does not fit 64 bits.
+bool tryDoubleToCurrency(double d, std::int64_t& tenThousandths);
+
+// As tryDoubleToCurrency, raising EInvalidOp "Invalid floating point operation" on failure.
+std::int64_t doubleToCurrency(double d);
+
+// Appends the value as a decimal fixed-point number: "-" when negative, the integer part,
+// then, only for a non-zero fraction, the separator and up to four digits with trailing
+// zeros removed. No exponent, no "+", no digit grouping.
+void appendCurrencyText(std::u16string& out, std::int64_t tenThousandths,
+                        char16_t decimalSeparator);
+
+}  // namespace tarvo

@@ -1,0 +1,11 @@
+#include "platform/json_value.h"
+
+#include "platform/currency.h"
+
+namespace tarvo {
+
+std::int64_t TValue::AsCurrency() const {
+    return doubleToCurrency(AsDouble());
+}
+
+}  // namespace tarvo

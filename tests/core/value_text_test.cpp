@@ -1,0 +1,394 @@
+#include "convert/value_text.h"
+
+#include <gtest/gtest.h>
+#include <locale.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "convert/tree_sink.h"
+#include "platform/currency.h"
+#include "platform/decimal_separator.h"
+#include "platform/exception.h"
+
+namespace tarvo {
+namespace {
+
+std::u16string valueText(TJsonToken token, const TValue& value, int* icon = nullptr) {
+    std::u16string out;
+    const int index = appendValueText(out, token, value);
+    if (icon != nullptr) {
+        *icon = index;
+    }
+    return out;
+}
+
+std::u16string integerText(std::int64_t v) {
+    TValue value;
+    value.SetInt64(v);
+    return valueText(TJsonToken::Integer, value);
+}
+
+std::u16string floatText(double d) {
+    TValue value;
+    value.SetDouble(d);
+    return valueText(TJsonToken::Float, value);
+}
+
+// Sets the locale variables for one test and restores them afterwards.
+class LocaleEnvironment {
+public:
+    LocaleEnvironment() {
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            const char* value = std::getenv(kNames[i]);
+            if (value != nullptr) {
+                saved_[i] = value;
+            }
+        }
+    }
+    ~LocaleEnvironment() {
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            if (saved_[i]) {
+                setenv(kNames[i], saved_[i]->c_str(), 1);
+            } else {
+                unsetenv(kNames[i]);
+            }
+        }
+    }
+    void set(const char* lcAll, const char* lcNumeric, const char* lang) {
+        const char* values[] = {lcAll, lcNumeric, lang};
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            if (values[i] != nullptr) {
+                setenv(kNames[i], values[i], 1);
+            } else {
+                unsetenv(kNames[i]);
+            }
+        }
+    }
+
+private:
+    static constexpr std::array<const char*, 3> kNames = {"LC_ALL", "LC_NUMERIC", "LANG"};
+    std::array<std::optional<std::string>, 3> saved_;
+};
+
+bool germanLocaleInstalled() {
+    const locale_t locale = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", locale_t{});
+    if (locale == locale_t{}) {
+        return false;
+    }
+    freelocale(locale);
+    return true;
+}
+
+// Integer tokens as the reader holds them; the text is the full value, never cut to 32 bits.
+TEST(IntegerText, ShowsTheFullValue) {
+    struct Case {
+        const char* json;
+        std::int64_t held;
+        std::u16string expected;
+    };
+    const std::vector<Case> cases = {
+        {"42", 42, u"42 (integer)"},
+        {"-7", -7, u"-7 (integer)"},
+        {"-0", 0, u"0 (integer)"},
+        {"007", 7, u"7 (integer)"},
+        {"2147483647", 2147483647, u"2147483647 (integer)"},
+        {"-2147483648", -2147483648LL, u"-2147483648 (integer)"},
+        {"2147483648", 2147483648LL, u"2147483648 (integer)"},
+        {"-2147483649", -2147483649LL, u"-2147483649 (integer)"},
+        {"3000000000", 3000000000LL, u"3000000000 (integer)"},
+        {"4294967296", 4294967296LL, u"4294967296 (integer)"},
+        {"1000000000000", 1000000000000LL, u"1000000000000 (integer)"},
+        {"9223372036854775807", std::numeric_limits<std::int64_t>::max(),
+         u"9223372036854775807 (integer)"},
+        {"-9223372036854775808", std::numeric_limits<std::int64_t>::min(),
+         u"-9223372036854775808 (integer)"},
+        {"0x1F", 31, u"31 (integer)"},
+        {"-0x10", -16, u"-16 (integer)"},
+        {"0xFFFFFFFF", -1, u"-1 (integer)"},
+        {"0x100000000", 4294967296LL, u"4294967296 (integer)"},
+        {"0x1e5", 485, u"485 (integer)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(integerText(c.held), c.expected) << c.json;
+    }
+}
+
+TEST(IntegerText, ThirtyTwoBitValueGivesTheSameText) {
+    TValue value;
+    value.SetInt32(-2147483647 - 1);
+    int icon = -1;
+    EXPECT_EQ(valueText(TJsonToken::Integer, value, &icon), u"-2147483648 (integer)");
+    EXPECT_EQ(icon, kIconNumber);
+}
+
+// Float tokens as the reader holds them (the double nearest the JSON text), in a locale
+// whose decimal separator is ".".
+TEST(FloatText, FixedPointWithFourDecimals) {
+    LocaleEnvironment environment;
+    environment.set("C", nullptr, nullptr);
+    struct Case {
+        const char* json;
+        double held;
+        std::u16string expected;
+    };
+    const std::vector<Case> cases = {
+        {"1.5", 1.5, u"1.5 (float)"},
+        {"-1.25", -1.25, u"-1.25 (float)"},
+        {"1.0", 1.0, u"1 (float)"},
+        {"100.0", 100.0, u"100 (float)"},
+        {"1e3", 1e3, u"1000 (float)"},
+        {"1.5e2", 1.5e2, u"150 (float)"},
+        {"3.14159", 3.14159, u"3.1416 (float)"},
+        {"123456.78901", 123456.78901, u"123456.789 (float)"},
+        // The double nearest 2.00005 lies just below it; that of 2.00015 just above.
+        {"2.00005", 2.00005, u"2 (float)"},
+        {"2.00015", 2.00015, u"2.0002 (float)"},
+        {"0.00005", 0.00005, u"0.0001 (float)"},
+        {"0.00004", 0.00004, u"0 (float)"},
+        {"1e-5", 1e-5, u"0 (float)"},
+        // Exact ties round to even ten-thousandths.
+        {"0.03125", 0.03125, u"0.0312 (float)"},
+        {"0.09375", 0.09375, u"0.0938 (float)"},
+        {"-0.03125", -0.03125, u"-0.0312 (float)"},
+        {"-0.0", -0.0, u"0 (float)"},
+        {"-0.00001", -0.00001, u"0 (float)"},
+        {"-0.00005", -0.00005, u"-0.0001 (float)"},
+        {"12345678901234.56789", 12345678901234.56789, u"12345678901234.5684 (float)"},
+        {"922337203685477.5", 922337203685477.5, u"922337203685477.5 (float)"},
+        {"-922337203685477.5", -922337203685477.5, u"-922337203685477.5 (float)"},
+        {".5", 0.5, u"0.5 (float)"},
+        {"5.", 5.0, u"5 (float)"},
+        {".", 0.0, u"0 (float)"},
+        {"1e", 1.0, u"1 (float)"},
+        {"1e-500", 0.0, u"0 (float)"},
+        {"5e-324", 5e-324, u"0 (float)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(floatText(c.held), c.expected) << c.json;
+    }
+}
+
+// Values the fixed-point form cannot hold still get a text, and the walk goes on.
+TEST(FloatText, BeyondFixedPointRange) {
+    LocaleEnvironment environment;
+    environment.set("C", nullptr, nullptr);
+    struct Case {
+        const char* json;
+        double held;
+        std::u16string expected;
+    };
+    const std::vector<Case> cases = {
+        {"NaN", std::numeric_limits<double>::quiet_NaN(), u"NaN (float)"},
+        {"Infinity", std::numeric_limits<double>::infinity(), u"Infinity (float)"},
+        {"-Infinity", -std::numeric_limits<double>::infinity(), u"-Infinity (float)"},
+        {"922337203685477.625", 922337203685477.625, u"922337203685478 (float)"},
+        {"-922337203685477.625", -922337203685477.625, u"-922337203685478 (float)"},
+        {"950000000000000", 950000000000000.0, u"950000000000000 (float)"},
+        {"999999999999999.9", 999999999999999.9, u"1E15 (float)"},
+        {"1e308", 1e308, u"1E308 (float)"},
+        {"9223372036854775808", 9223372036854775808.0, u"9.22337203685478E18 (float)"},
+        {"-1e20", -1e20, u"-1E20 (float)"},
+        {"1.7976931348623157e308", 1.7976931348623157e308, u"1.79769313486232E308 (float)"},
+        {"-1.5e300", -1.5e300, u"-1.5E300 (float)"},
+        {"123456789012345678", 123456789012345678.0, u"1.23456789012346E17 (float)"},
+        // 1000000000000005 lies exactly halfway between two 15-digit mantissas.
+        {"1000000000000005", 1000000000000005.0, u"1E15 (float)"},
+        {"1000000000000015", 1000000000000015.0, u"1.00000000000002E15 (float)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(floatText(c.held), c.expected) << c.json;
+    }
+}
+
+TEST(FloatText, ExplicitSeparatorIsUsedWhereAFractionIsShown) {
+    std::u16string out;
+    appendFloatText(out, -0.03125, u',');
+    appendFloatText(out, 1000.0, u',');
+    appendFloatText(out, 9223372036854775808.0, u',');
+    appendFloatText(out, 1e308, u',');
+    EXPECT_EQ(out, u"-0,0312 (float)1000 (float)9,22337203685478E18 (float)1E308 (float)");
+}
+
+TEST(FloatText, CommaSeparatorOfTheUsersLocale) {
+    ASSERT_TRUE(germanLocaleInstalled()) << "de_DE.UTF-8 is missing: run scripts/install-deps.sh";
+    LocaleEnvironment environment;
+    environment.set("de_DE.UTF-8", nullptr, nullptr);
+    EXPECT_EQ(floatText(1.5), u"1,5 (float)");
+    EXPECT_EQ(floatText(-0.0312), u"-0,0312 (float)");
+    EXPECT_EQ(floatText(123456.78901), u"123456,789 (float)");
+    EXPECT_EQ(floatText(9223372036854775808.0), u"9,22337203685478E18 (float)");
+    EXPECT_EQ(floatText(1e6), u"1000000 (float)");
+    EXPECT_EQ(integerText(3000000000LL), u"3000000000 (integer)");
+    TValue text;
+    text.StartString() = u"1.5";
+    EXPECT_EQ(valueText(TJsonToken::String, text), u"1.5 (string)");
+}
+
+TEST(DecimalSeparator, FollowsTheLocaleVariablesInOrder) {
+    ASSERT_TRUE(germanLocaleInstalled()) << "de_DE.UTF-8 is missing: run scripts/install-deps.sh";
+    LocaleEnvironment environment;
+    struct Case {
+        const char* lcAll;
+        const char* lcNumeric;
+        const char* lang;
+        char16_t expected;
+    };
+    const std::vector<Case> cases = {
+        {nullptr, nullptr, nullptr, u'.'},
+        {"de_DE.UTF-8", nullptr, nullptr, u','},
+        {"C", "de_DE.UTF-8", "de_DE.UTF-8", u'.'},
+        {"", "de_DE.UTF-8", nullptr, u','},
+        {nullptr, "C", "de_DE.UTF-8", u'.'},
+        {nullptr, "", "de_DE.UTF-8", u','},
+        {nullptr, nullptr, "de_DE.UTF-8", u','},
+        {nullptr, nullptr, "C.UTF-8", u'.'},
+        {"xx_NOWHERE.UTF-8", "de_DE.UTF-8", nullptr, u'.'},
+        {"de_DE.utf8", nullptr, nullptr, u','},
+        {"POSIX", nullptr, nullptr, u'.'},
+    };
+    // Run twice so that each answer is also checked after a different locale was cached.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            environment.set(c.lcAll, c.lcNumeric, c.lang);
+            EXPECT_EQ(decimalSeparator(), c.expected)
+                << (c.lcAll ? c.lcAll : "-") << " " << (c.lcNumeric ? c.lcNumeric : "-") << " "
+                << (c.lang ? c.lang : "-");
+        }
+    }
+}
+
+TEST(StringText, ContentPassesThroughUnchanged) {
+    const std::vector<std::u16string> values = {
+        u"abc",
+        u"",
+        u"a\nb",
+        u"\u00e9",
+        u"\U0001F600",
+        u"\uFFFD",
+        std::u16string(1, char16_t{0xD83D}) + u"x",  // a lone surrogate written raw
+        std::u16string(1, char16_t{0xDE00}),
+        u"tab\there \\n \"quoted\"",
+        std::u16string(3, u'\0'),
+    };
+    for (const std::u16string& v : values) {
+        TValue value;
+        value.StartString() = v;
+        int icon = -1;
+        EXPECT_EQ(valueText(TJsonToken::String, value, &icon), v + u" (string)");
+        EXPECT_EQ(icon, kIconString);
+    }
+}
+
+TEST(ValueText, BooleanNullAndIcons) {
+    TValue value;
+    int icon = -1;
+    value.SetBoolean(true);
+    EXPECT_EQ(valueText(TJsonToken::Boolean, value, &icon), u"-1 (bool)");
+    EXPECT_EQ(icon, kIconNumber);
+    value.SetBoolean(false);
+    EXPECT_EQ(valueText(TJsonToken::Boolean, value, &icon), u"0 (bool)");
+    value.SetEmpty();
+    EXPECT_EQ(valueText(TJsonToken::Null, value, &icon), u"null");
+    EXPECT_EQ(icon, kIconNull);
+    value.SetDouble(1.5);
+    EXPECT_EQ(valueText(TJsonToken::Float, value, &icon).substr(1), u".5 (float)");
+    EXPECT_EQ(icon, kIconNumber);
+}
+
+TEST(ValueText, AppendsToWhatIsThere) {
+    std::u16string out = u"name:";
+    TValue value;
+    value.SetInt32(5);
+    appendValueText(out, TJsonToken::Integer, value);
+    EXPECT_EQ(out, u"name:5 (integer)");
+}
+
+TEST(ValueText, TokensWithoutValueTextAreRejected) {
+    TValue value;
+    std::u16string out;
+    for (TJsonToken token : {TJsonToken::Undefined, TJsonToken::StartObject,
+                             TJsonToken::PropertyName, TJsonToken::EndArray}) {
+        EXPECT_THROW(appendValueText(out, token, value), Exception);
+    }
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(Currency, ExactProductRoundedTiesToEven) {
+    struct Case {
+        double value;
+        std::int64_t expected;
+    };
+    const std::vector<Case> cases = {
+        {0.0, 0},
+        {-0.0, 0},
+        {0.03125, 312},
+        {0.09375, 938},
+        {-0.03125, -312},
+        {2.00005, 20000},
+        {0.0001, 1},
+        {0.00005, 1},
+        {0.00004, 0},
+        {5e-324, 0},
+        {1.0, 10000},
+        {922337203685477.5, 9223372036854775000LL},
+        {-922337203685477.5, -9223372036854775000LL},
+        {1e14, 1000000000000000000LL},
+        {-123.45678, -1234568},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(doubleToCurrency(c.value), c.expected) << c.value;
+    }
+    TValue value;
+    value.SetDouble(3.14159);
+    EXPECT_EQ(value.AsCurrency(), 31416);
+}
+
+TEST(Currency, ValuesOutsideTheRangeRaiseInvalidOp) {
+    for (double d :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity(), 922337203685477.625, -922337203685477.625,
+          9223372036854775808.0, 1e308, -1e20}) {
+        try {
+            doubleToCurrency(d);
+            ADD_FAILURE() << d << " converted";
+        } catch (const EInvalidOp& error) {
+            EXPECT_STREQ(error.what(), "Invalid floating point operation");
+        }
+    }
+    TValue value;
+    value.SetDouble(1e20);
+    EXPECT_THROW(value.AsCurrency(), EInvalidOp);
+}
+
+TEST(Currency, TextOfTheWholeRange) {
+    struct Case {
+        std::int64_t value;
+        std::u16string expected;
+    };
+    const std::vector<Case> cases = {
+        {0, u"0"},
+        {1, u"0.0001"},
+        {-1, u"-0.0001"},
+        {10000, u"1"},
+        {12340, u"1.234"},
+        {-10500, u"-1.05"},
+        {1000000, u"100"},
+        {std::numeric_limits<std::int64_t>::max(), u"922337203685477.5807"},
+        {std::numeric_limits<std::int64_t>::min(), u"-922337203685477.5808"},
+    };
+    for (const Case& c : cases) {
+        std::u16string out;
+        appendCurrencyText(out, c.value, u'.');
+        EXPECT_EQ(out, c.expected) << c.value;
+    }
+}
+
+}  // namespace
+}  // namespace tarvo
