@@ -1,0 +1,39 @@
+#include "platform/file_text.h"
+
+#include <memory>
+
+#include "platform/input_file.h"
+#include "platform/text_decoder.h"
+
+namespace tarvo {
+
+namespace {
+
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+
+}  // namespace
+
+std::u16string decodeText(std::string_view bytes) {
+    TextDecoder decoder;
+    std::u16string text;
+    decoder.decode(bytes, text);
+    decoder.finish();
+    return text;
+}
+
+std::u16string readFileText(const std::string& fileName) {
+    InputFile file(fileName);
+    TextDecoder decoder;
+    std::u16string text;
+    // A file never decodes to more units than it has bytes. For a large file the reserved
+    // room that is never written (half of it for UTF-16) costs address space, not memory.
+    text.reserve(TextDecoder::maxUnits(file.sizeHint()));
+    const auto block = std::make_unique_for_overwrite<char[]>(kBlockSize);
+    while (const std::size_t count = file.read(block.get(), kBlockSize)) {
+        decoder.decode(std::string_view(block.get(), count), text);
+    }
+    decoder.finish();
+    return text;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace tarvo {
+
+// A file read from start to end in blocks of bytes.
+class InputFile {
+public:
+    // Opens the file (links followed) for reading and owns it. Raises EFOpenError
+    // "Cannot open file "<full path>". <system reason>" when it cannot be opened or is a
+    // folder.
+    explicit InputFile(const std::string& fileName);
+    // Reads an already open descriptor, such as standard input. The caller keeps it: it is
+    // not closed here.
+    explicit InputFile(int descriptor);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Reads up to `size` bytes to `buffer` and returns how many; 0 at the end of the file.
+    // Raises Exception when reading fails.
+    std::size_t read(char* buffer, std::size_t size);
+
+    // The file's size in bytes when it is a regular file, otherwise 0. A hint only: the
+    // file may change while it is read.
+    std::size_t sizeHint() const;
+
+    // Closes an owned file; a closed file reads as empty.
+    void close();
+
+private:
+    int descriptor_;
+    bool owned_;
+    std::string fullPath_;  // empty for a descriptor handed in
+};
+
+}  // namespace tarvo

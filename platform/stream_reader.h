@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/input_file.h"
+#include "platform/text_decoder.h"
+#include "platform/text_reader.h"
+
+namespace tarvo {
+
+// A text reader over a file, decoded a block at a time as readFileText decodes a whole
+// file (byte-order mark, else strict UTF-8; line breaks kept). Only the unconsumed tail
+// and the latest block are held, so a file of any size is read in bounded memory. Nothing
+// is buffered until the first ReadMore. An encoding error is raised by the ReadMore that
+// meets the invalid bytes.
+class TStreamReader final : public TTextReader {
+public:
+    static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
+
+    // Opens the file; raises EFOpenError as readFileText does.
+    explicit TStreamReader(const std::string& fileName, std::size_t blockSize = kDefaultBlockSize);
+    // Reads an already open descriptor, such as standard input. The caller keeps it: Close()
+    // and the destructor leave it open.
+    explicit TStreamReader(int descriptor, std::size_t blockSize = kDefaultBlockSize);
+    TStreamReader(const TStreamReader&) = delete;
+    TStreamReader& operator=(const TStreamReader&) = delete;
+
+    bool ReadMore(std::size_t consumed) override;
+    void Close() override;
+
+private:
+    void refreshView();
+
+    InputFile file_;
+    TextDecoder decoder_;
+    std::size_t blockSize_;
+    std::unique_ptr<char[]> block_;
+    std::u16string text_;
+    bool exhausted_ = false;
+};
+
+}  // namespace tarvo

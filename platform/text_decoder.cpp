@@ -1,0 +1,258 @@
+#include "platform/text_decoder.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+#include "platform/exception.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tarvo {
+
+namespace {
+
+// What a UTF-8 lead byte starts: the sequence's length (0 for a byte that cannot start
+// one) and the range its second byte must lie in, which rules out overlong forms,
+// encoded surrogates and code points beyond U+10FFFF.
+struct LeadByte {
+    std::uint8_t length;
+    std::uint8_t secondLow;
+    std::uint8_t secondHigh;
+};
+
+constexpr std::array<LeadByte, 256> kLeadBytes = [] {
+    std::array<LeadByte, 256> table{};
+    for (int b = 0; b < 0x80; ++b) {
+        table[b] = {1, 0, 0};
+    }
+    for (int b = 0xC2; b <= 0xDF; ++b) {
+        table[b] = {2, 0x80, 0xBF};
+    }
+    for (int b = 0xE1; b <= 0xEF; ++b) {
+        table[b] = {3, 0x80, 0xBF};
+    }
+    table[0xE0] = {3, 0xA0, 0xBF};
+    table[0xED] = {3, 0x80, 0x9F};
+    table[0xF0] = {4, 0x90, 0xBF};
+    for (int b = 0xF1; b <= 0xF3; ++b) {
+        table[b] = {4, 0x80, 0xBF};
+    }
+    table[0xF4] = {4, 0x80, 0x8F};
+    return table;
+}();
+
+[[noreturn]] void raiseNoMapping() {
+    throw EEncodingError(kNoMappingMessage);
+}
+
+// Checks the byte at `index` (1 or more) of a sequence started by `lead`.
+inline void checkFollower(const LeadByte& lead, std::size_t index, unsigned char byte) {
+    const bool valid =
+        index == 1 ? byte >= lead.secondLow && byte <= lead.secondHigh : (byte & 0xC0) == 0x80;
+    if (!valid) {
+        raiseNoMapping();
+    }
+}
+
+// Writes the character of a complete, checked multi-byte sequence.
+inline char16_t* writeCharacter(const unsigned char* s, std::size_t length, char16_t* out) {
+    if (length == 2) {
+        *out = static_cast<char16_t>(((s[0] & 0x1F) << 6) | (s[1] & 0x3F));
+        return out + 1;
+    }
+    if (length == 3) {
+        *out = static_cast<char16_t>(((s[0] & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
+        return out + 1;
+    }
+    const char32_t code = (char32_t{s[0] & 0x07u} << 18) | (char32_t{s[1] & 0x3Fu} << 12) |
+                          (char32_t{s[2] & 0x3Fu} << 6) | (s[3] & 0x3Fu);
+    const char32_t offset = code - 0x10000;
+    out[0] = static_cast<char16_t>(0xD800 + (offset >> 10));
+    out[1] = static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
+    return out + 2;
+}
+
+// Copies `count` UTF-16 units from bytes in the other byte order than this machine's.
+char16_t* copySwapped(const unsigned char* bytes, std::size_t count, char16_t* out) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= count; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                         _mm_or_si128(_mm_slli_epi16(units, 8), _mm_srli_epi16(units, 8)));
+    }
+#endif
+    for (; i < count; ++i) {
+        std::uint16_t unit;
+        std::memcpy(&unit, bytes + 2 * i, 2);
+        out[i] = static_cast<char16_t>((unit << 8) | (unit >> 8));
+    }
+    return out + count;
+}
+
+}  // namespace
+
+char16_t* TextDecoder::decode(std::string_view bytes, char16_t* out) {
+    const auto* next = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = next + bytes.size();
+    if (encoding_ == Encoding::Undecided) {
+        while (encoding_ == Encoding::Undecided && next < end) {
+            held_[heldSize_++] = *next++;
+            chooseEncoding();
+        }
+        if (encoding_ == Encoding::Undecided) {
+            return out;
+        }
+        // The bytes looked at after the mark, if any, begin the text.
+        unsigned char start[kMaxHeld];
+        const std::size_t count = heldSize_;
+        std::memcpy(start, held_, count);
+        heldSize_ = 0;
+        out = decodeAs(start, start + count, out);
+    }
+    return decodeAs(next, end, out);
+}
+
+void TextDecoder::decode(std::string_view bytes, std::u16string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + maxUnits(bytes.size()));
+    try {
+        const char16_t* const end = decode(bytes, out.data() + start);
+        out.resize(static_cast<std::size_t>(end - out.data()));
+    } catch (const EEncodingError&) {
+        out.resize(start);
+        throw;
+    }
+}
+
+void TextDecoder::finish() const {
+    if (heldSize_ != 0) {
+        raiseNoMapping();
+    }
+}
+
+void TextDecoder::chooseEncoding() {
+    const unsigned char first = held_[0];
+    if (first == 0xEF) {
+        if (heldSize_ >= 2 && held_[1] != 0xBB) {
+            encoding_ = Encoding::Utf8;
+        } else if (heldSize_ == 3) {
+            encoding_ = Encoding::Utf8;
+            if (held_[2] == 0xBF) {
+                heldSize_ = 0;
+            }
+        }
+    } else if (first == 0xFF || first == 0xFE) {
+        if (heldSize_ == 2) {
+            if (first == 0xFF && held_[1] == 0xFE) {
+                encoding_ = Encoding::Utf16LittleEndian;
+                heldSize_ = 0;
+            } else if (first == 0xFE && held_[1] == 0xFF) {
+                encoding_ = Encoding::Utf16BigEndian;
+                heldSize_ = 0;
+            } else {
+                encoding_ = Encoding::Utf8;
+            }
+        }
+    } else {
+        encoding_ = Encoding::Utf8;
+    }
+}
+
+char16_t* TextDecoder::decodeAs(const unsigned char* bytes, const unsigned char* end,
+                                char16_t* out) {
+    return encoding_ == Encoding::Utf8 ? decodeUtf8(bytes, end, out) : decodeUtf16(bytes, end, out);
+}
+
+char16_t* TextDecoder::decodeUtf8(const unsigned char* next, const unsigned char* end,
+                                  char16_t* out) {
+    if (heldSize_ > 0) {
+        const LeadByte& lead = kLeadBytes[held_[0]];
+        while (heldSize_ < lead.length && next < end) {
+            checkFollower(lead, heldSize_, *next);
+            held_[heldSize_++] = *next++;
+        }
+        if (heldSize_ < lead.length) {
+            return out;
+        }
+        out = writeCharacter(held_, lead.length, out);
+        heldSize_ = 0;
+    }
+    while (next < end) {
+#if defined(__SSE2__)
+        // ASCII 16 bytes at a time. All 16 are widened and stored even when the block holds
+        // other bytes; only its ASCII prefix counts and the rest is overwritten. The output
+        // never runs ahead of the input by more than the held bytes, so this stays in room.
+        const __m128i zero = _mm_setzero_si128();
+        while (end - next >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(block, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(block, zero));
+            const auto highBits = static_cast<unsigned>(_mm_movemask_epi8(block));
+            if (highBits != 0) {
+                const int ascii = std::countr_zero(highBits);
+                next += ascii;
+                out += ascii;
+                break;
+            }
+            next += 16;
+            out += 16;
+        }
+        if (next == end) {
+            break;
+        }
+#endif
+        const unsigned char first = *next;
+        if (first < 0x80) {
+            *out++ = first;
+            ++next;
+            continue;
+        }
+        const LeadByte& lead = kLeadBytes[first];
+        if (lead.length == 0) {
+            raiseNoMapping();
+        }
+        const auto available = static_cast<std::size_t>(end - next);
+        const std::size_t present = available < lead.length ? available : lead.length;
+        for (std::size_t i = 1; i < present; ++i) {
+            checkFollower(lead, i, next[i]);
+        }
+        if (present < lead.length) {
+            std::memcpy(held_, next, present);
+            heldSize_ = present;
+            return out;
+        }
+        out = writeCharacter(next, lead.length, out);
+        next += lead.length;
+    }
+    return out;
+}
+
+char16_t* TextDecoder::decodeUtf16(const unsigned char* next, const unsigned char* end,
+                                   char16_t* out) {
+    const bool bigEndian = encoding_ == Encoding::Utf16BigEndian;
+    if (heldSize_ == 1 && next < end) {
+        const unsigned char second = *next++;
+        *out++ =
+            static_cast<char16_t>(bigEndian ? (held_[0] << 8) | second : (second << 8) | held_[0]);
+        heldSize_ = 0;
+    }
+    const auto count = static_cast<std::size_t>(end - next) / 2;
+    if (bigEndian == (std::endian::native == std::endian::big)) {
+        std::memcpy(out, next, 2 * count);
+        out += count;
+    } else {
+        out = copySwapped(next, count, out);
+    }
+    next += 2 * count;
+    if (next < end) {
+        held_[0] = *next;
+        heldSize_ = 1;
+    }
+    return out;
+}
+
+}  // namespace tarvo

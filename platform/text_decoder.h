@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarvo {
+
+// The message of the encoding error raised for bytes that are not valid in the file's
+// encoding.
+inline constexpr const char* kNoMappingMessage =
+    "No mapping for the Unicode character exists in the target multi-byte code page";
+
+// Decodes a file's bytes to UTF-16, fed a block at a time. The encoding is chosen by the
+// byte-order mark at the start (EF BB BF UTF-8, FF FE UTF-16 little-endian, FE FF UTF-16
+// big-endian), which is not part of the text; without one the bytes are strict UTF-8.
+// Bytes of a character cut by the end of a block are held back and decoded whole with the
+// next block. Invalid UTF-8 raises EEncodingError in the call that meets it; UTF-16 is
+// taken as it is, lone surrogates included.
+class TextDecoder {
+public:
+    // The most UTF-16 units one decode() call can write for `byteCount` bytes.
+    static constexpr std::size_t maxUnits(std::size_t byteCount) { return byteCount + kMaxHeld; }
+
+    // Decodes `bytes` to `out`, which has room for maxUnits(bytes.size()) units, and returns
+    // the end of what was written.
+    char16_t* decode(std::string_view bytes, char16_t* out);
+
+    // Appends the decoded `bytes` to `out`.
+    void decode(std::string_view bytes, std::u16string& out);
+
+    // Marks the end of the input: raises EEncodingError when it cuts a character short (or
+    // leaves an odd byte of UTF-16).
+    void finish() const;
+
+private:
+    enum class Encoding : std::uint8_t { Undecided, Utf8, Utf16LittleEndian, Utf16BigEndian };
+    static constexpr std::size_t kMaxHeld = 3;
+
+    void chooseEncoding();
+    char16_t* decodeAs(const unsigned char* bytes, const unsigned char* end, char16_t* out);
+    char16_t* decodeUtf8(const unsigned char* bytes, const unsigned char* end, char16_t* out);
+    char16_t* decodeUtf16(const unsigned char* bytes, const unsigned char* end, char16_t* out);
+
+    Encoding encoding_ = Encoding::Undecided;
+    // Undecided: the first bytes, until they show whether a byte-order mark is there.
+    // UTF-8: the start of a character cut by the end of the last block. UTF-16: an odd byte.
+    unsigned char held_[kMaxHeld] = {};
+    std::size_t heldSize_ = 0;
+};
+
+}  // namespace tarvo

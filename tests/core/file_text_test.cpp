@@ -1,0 +1,360 @@
+#include "platform/file_text.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/exception.h"
+#include "platform/stream_reader.h"
+#include "platform/text_decoder.h"
+
+namespace tarvo {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kNoMapping =
+    "No mapping for the Unicode character exists in the target multi-byte code page";
+
+struct ValidCase {
+    const char* name;
+    std::string bytes;
+    std::u16string text;
+};
+
+// Well-formed inputs and their texts.
+const std::vector<ValidCase>& validCases() {
+    static const std::vector<ValidCase> cases = {
+        {"empty", "", u""},
+        {"ascii", "{\"a\": [1, 2.5, true]}", u"{\"a\": [1, 2.5, true]}"},
+        {"utf8 mark", "\xEF\xBB\xBF{}", u"{}"},
+        {"utf8 mark alone", "\xEF\xBB\xBF", u""},
+        {"utf16le mark", "\xFF\xFE{\0}\0"s, u"{}"},
+        {"utf16le mark alone", "\xFF\xFE", u""},
+        {"utf16be mark", "\xFE\xFF\0{\0}"s, u"{}"},
+        {"utf16be mark alone", "\xFE\xFF", u""},
+        {"utf16le pair and accents", "\xFF\xFE\x3D\xD8\x00\xDE\xE9\x00\xAC\x20"s,
+         u"\U0001F600\u00e9\u20ac"},
+        {"utf16be pair and accents", "\xFE\xFF\xD8\x3D\xDE\x00\x00\xE9\x20\xAC"s,
+         u"\U0001F600\u00e9\u20ac"},
+        {"utf16le lone surrogates kept", "\xFF\xFE\x00\xD8\x41\x00\x00\xDC"s,
+         u"\xD800"
+         u"A\xDC00"},
+        {"utf16be lone surrogate kept", "\xFE\xFF\xDC\x00\x00\x41"s,
+         u"\xDC00"
+         u"A"},
+        {"utf16le without mark is utf8", "a\0b\0c\0"s, u"a\0b\0c\0"s},
+        {"utf16 mark then utf8 mark", "\xFF\xFE\xEF\xBB"s, u"\xBBEF"},
+        {"two-byte", "caf\xC3\xA9", u"caf\u00e9"},
+        {"three-byte",
+         "\xE2\x82\xAC"
+         "5",
+         u"\u20ac5"},
+        {"four-byte", "x\xF0\x9F\x98\x80y", u"x\U0001F600y"},
+        {"boundaries",
+         "\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF\xF0\x90\x80\x80"
+         "\xF4\x8F\xBF\xBF",
+         u"\u0080\u07ff\u0800\ud7ff\ue000\uffff\U00010000\U0010FFFF"},
+        {"not a mark", "\xEF\xBB\xBE", u"\uFEFE"},
+        {"mark twice",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a",
+         u"\uFEFF"
+         u"a"},
+        {"mark later", "a\xEF\xBB\xBF", u"a\uFEFF"},
+        {"nul byte", "a\0b"s, u"a\0b"s},
+        {"line breaks kept", "{\r\n  \"a\": 1,\r  \"b\": 2\n}\r\n",
+         u"{\r\n  \"a\": 1,\r  \"b\": 2\n}\r\n"},
+        {"utf16 line breaks kept", "\xFF\xFE\r\0\n\0a\0\r\0"s, u"\r\na\r"},
+        {"long mixed",
+         "The quick brown fox \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 jumps over the lazy dog "
+         "0123456789 \xD0\x96\xD0\xB8\xD0\xB7\xD0\xBD\xD1\x8C",
+         u"The quick brown fox \u00e9\u20ac\U0001F600 jumps over the lazy dog 0123456789 "
+         u"\u0416\u0438\u0437\u043d\u044c"},
+    };
+    return cases;
+}
+
+// Byte sequences that are not UTF-8 (or not whole UTF-16).
+const std::vector<std::pair<const char*, std::string>>& invalidCases() {
+    static const std::vector<std::pair<const char*, std::string>> cases = {
+        {"overlong nul", "\xC0\x80"},
+        {"overlong two-byte", "a\xC1\xBF"},
+        {"overlong three-byte", "\xE0\x80\x80"},
+        {"overlong three-byte high", "\xE0\x9F\xBF"},
+        {"overlong four-byte", "\xF0\x8F\xBF\xBF"},
+        {"encoded high surrogate", "\xED\xA0\x80"},
+        {"encoded low surrogate", "x\xED\xBF\xBF"},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
+        {"lead F5", "\xF5\x80\x80\x80"},
+        {"lead F8", "\xF8\x88\x80\x80\x80"},
+        {"byte FF", "a\xFF"},
+        {"byte FE without mark", "\xFE\x41"},
+        {"byte FF without mark", "\xFF\x41"},
+        {"stray continuation", "\x80"},
+        {"stray continuation inside",
+         "abc\xBF"
+         "def"},
+        {"continuation missing",
+         "\xC3"
+         "a"},
+        {"three-byte cut inside",
+         "\xE2\x82"
+         "abc"},
+        {"cut at end two-byte", "abc\xC3"},
+        {"cut at end three-byte", "\xE2\x82"},
+        {"cut at end four-byte", "\xF0\x9F\x98"},
+        {"utf8 mark cut", "\xEF\xBB"},
+        {"lone EF", "\xEF"},
+        {"lone FF", "\xFF"},
+        {"lone FE", "\xFE"},
+        {"utf8 mark then invalid", "\xEF\xBB\xBF\x80"},
+        {"invalid after long ascii", std::string(100, 'a') + "\xC0\xAF" + std::string(40, 'b')},
+        {"utf16le odd byte",
+         "\xFF\xFE"
+         "a"},
+        {"utf16le odd byte later",
+         "\xFF\xFE"
+         "a\0b"s},
+        {"utf16be odd byte", "\xFE\xFF\0a\0"s},
+    };
+    return cases;
+}
+
+// A text of about `size` bytes whose characters of every UTF-8 length fall at every
+// offset, with the text it decodes to.
+ValidCase mixedText(std::size_t size) {
+    const std::vector<std::pair<std::string, std::u16string>> pieces = {
+        {"a", u"a"},
+        {"\xC3\xA9", u"\u00e9"},
+        {"\xE2\x82\xAC", u"\u20ac"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+        {"\r\n", u"\r\n"},
+        {"0123456789abcdef", u"0123456789abcdef"},
+    };
+    ValidCase result{"mixed", "", u""};
+    for (std::size_t i = 0; result.bytes.size() < size; ++i) {
+        const auto& piece = pieces[(i * 7 + i / 5) % pieces.size()];
+        result.bytes += piece.first;
+        result.text += piece.second;
+    }
+    return result;
+}
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = testing::TempDir() + "tarvo-text-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a temporary folder");
+        }
+        path_ = pattern;
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    std::string write(const std::string& name, std::string_view bytes) const {
+        const std::string file = (path_ / name).string();
+        std::ofstream(file, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
+    std::filesystem::path path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string openErrorOf(const std::string& fileName) {
+    try {
+        readFileText(fileName);
+    } catch (const EFOpenError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+// Reads the whole text from `reader`. At each step it releases all of the buffer, or only
+// half of it, and checks that the rest stays at the front and that one step adds no more
+// than a block's worth.
+std::u16string readAll(TTextReader& reader, bool keepHalf, std::size_t blockSize) {
+    std::u16string text;
+    for (;;) {
+        const std::size_t consumed = keepHalf ? reader.Size() / 2 : reader.Size();
+        text.append(reader.Data(), consumed);
+        const std::u16string tail(reader.Data() + consumed, reader.Size() - consumed);
+        const bool more = reader.ReadMore(consumed);
+        EXPECT_EQ(std::u16string_view(reader.Data(), tail.size()), tail);
+        if (!more) {
+            EXPECT_EQ(reader.Size(), tail.size());
+            text += tail;
+            return text;
+        }
+        EXPECT_GT(reader.Size(), tail.size());
+        EXPECT_LE(reader.Size() - tail.size(), TextDecoder::maxUnits(blockSize));
+    }
+}
+
+TEST(DecodeText, ByteOrderMarksAndStrictUtf8) {
+    for (const ValidCase& c : validCases()) {
+        EXPECT_EQ(decodeText(c.bytes), c.text) << c.name;
+    }
+}
+
+TEST(DecodeText, InvalidBytesRaiseTheEncodingError) {
+    for (const auto& [name, bytes] : invalidCases()) {
+        try {
+            decodeText(bytes);
+            ADD_FAILURE() << name << " decoded";
+        } catch (const EEncodingError& error) {
+            EXPECT_EQ(error.what(), kNoMapping) << name;
+        }
+    }
+}
+
+TEST(DecodeText, CharacterAtEveryOffsetOfTheFastPath) {
+    // A non-ASCII character at each position of a long ASCII run.
+    for (std::size_t at = 0; at < 40; ++at) {
+        std::string bytes(40, 'x');
+        std::u16string text(40, u'x');
+        bytes.replace(at, 1, "\xE2\x82\xAC");
+        text[at] = u'\u20ac';
+        EXPECT_EQ(decodeText(bytes), text) << at;
+        bytes.replace(at, 3, "\x80");
+        EXPECT_THROW(decodeText(bytes), EEncodingError) << at;
+    }
+}
+
+TEST(ReadFileText, GivesTheDecodedTextOfTheFile) {
+    TempFolder folder;
+    for (const ValidCase& c : validCases()) {
+        EXPECT_EQ(readFileText(folder.write("case.json", c.bytes)), c.text) << c.name;
+    }
+    const ValidCase mixed = mixedText(3 << 20);
+    EXPECT_EQ(readFileText(folder.write("mixed.json", mixed.bytes)), mixed.text);
+    const std::string target = folder.write("target.json", "\xEF\xBB\xBF[1]");
+    const std::string link = (folder.path() / "link.json").string();
+    std::filesystem::create_symlink(target, link);
+    EXPECT_EQ(readFileText(link), u"[1]");
+}
+
+TEST(ReadFileText, InvalidBytesRaiseTheEncodingError) {
+    TempFolder folder;
+    for (const auto& [name, bytes] : invalidCases()) {
+        EXPECT_THROW(readFileText(folder.write("bad.json", bytes)), EEncodingError) << name;
+    }
+    // Invalid bytes well after the first block.
+    std::string bytes = mixedText(3 << 20).bytes;
+    bytes.insert(bytes.size() - 10, "\xED\xA0\x80");
+    EXPECT_THROW(readFileText(folder.write("late.json", bytes)), EEncodingError);
+}
+
+TEST(ReadFileText, CannotOpenNamesTheFullPathAndTheReason) {
+    TempFolder folder;
+    const std::string missing = (folder.path() / "missing.json").string();
+    EXPECT_EQ(openErrorOf(missing),
+              "Cannot open file \"" + missing + "\". No such file or directory");
+    EXPECT_EQ(openErrorOf(folder.path().string()),
+              "Cannot open file \"" + folder.path().string() + "\". Is a directory");
+    const std::string dangling = (folder.path() / "dangling.json").string();
+    std::filesystem::create_symlink(missing, dangling);
+    EXPECT_EQ(openErrorOf(dangling),
+              "Cannot open file \"" + dangling + "\". No such file or directory");
+    // A relative name is shown as the full path.
+    const std::string relative = "tarvo-no-such-folder/../tarvo-no-such-file.json";
+    EXPECT_EQ(openErrorOf(relative),
+              "Cannot open file \"" +
+                  (std::filesystem::current_path() / "tarvo-no-such-file.json").string() +
+                  "\". No such file or directory");
+    EXPECT_THROW(TStreamReader{missing}, EFOpenError);
+    EXPECT_THROW(TStreamReader{folder.path().string()}, EFOpenError);
+}
+
+// Every input replayed with blocks of 1 to 31 bytes, so that each character and each
+// byte-order mark is cut at every position, gives the text of the whole.
+TEST(StreamReader, EveryBlockSizeGivesTheWholeText) {
+    TempFolder folder;
+    std::vector<ValidCase> cases = validCases();
+    cases.push_back(mixedText(300));
+    for (const ValidCase& c : cases) {
+        const std::string file = folder.write("case.json", c.bytes);
+        for (std::size_t blockSize = 1; blockSize <= 31; ++blockSize) {
+            for (const bool keepHalf : {false, true}) {
+                TStreamReader reader(file, blockSize);
+                EXPECT_EQ(readAll(reader, keepHalf, blockSize), c.text)
+                    << c.name << ", block size " << blockSize;
+            }
+        }
+    }
+}
+
+TEST(StreamReader, EveryBlockSizeMeetsTheEncodingError) {
+    TempFolder folder;
+    for (const auto& [name, bytes] : invalidCases()) {
+        const std::string file = folder.write("bad.json", bytes);
+        for (std::size_t blockSize = 1; blockSize <= 31; ++blockSize) {
+            TStreamReader reader(file, blockSize);
+            try {
+                readAll(reader, false, blockSize);
+                ADD_FAILURE() << name << " decoded with block size " << blockSize;
+            } catch (const EEncodingError& error) {
+                EXPECT_EQ(error.what(), kNoMapping);
+            }
+        }
+    }
+}
+
+TEST(StreamReader, LargeFileInDefaultBlocks) {
+    TempFolder folder;
+    const ValidCase mixed = mixedText(5 << 20);
+    TStreamReader reader(folder.write("mixed.json", mixed.bytes));
+    EXPECT_EQ(reader.Size(), 0u);
+    EXPECT_EQ(readAll(reader, false, TStreamReader::kDefaultBlockSize), mixed.text);
+    EXPECT_FALSE(reader.ReadMore(0));
+}
+
+TEST(StreamReader, ReadsAnOpenDescriptorAndLeavesItOpen) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const ValidCase mixed = mixedText(1 << 20);
+    std::thread writer([&] {
+        std::string_view rest = mixed.bytes;
+        while (!rest.empty()) {
+            // Odd chunks, so that reads end at arbitrary places.
+            const ssize_t written =
+                write(pipeEnds[1], rest.data(), std::min<std::size_t>(rest.size(), 1001));
+            if (written <= 0) {
+                break;
+            }
+            rest.remove_prefix(static_cast<std::size_t>(written));
+        }
+        close(pipeEnds[1]);
+    });
+    {
+        TStreamReader reader(pipeEnds[0], 4096);
+        EXPECT_EQ(readAll(reader, true, 4096), mixed.text);
+        reader.Close();
+    }
+    writer.join();
+    EXPECT_NE(fcntl(pipeEnds[0], F_GETFD), -1);
+    close(pipeEnds[0]);
+}
+
+TEST(StreamReader, ClosedReaderReadsAsEmpty) {
+    TempFolder folder;
+    TStreamReader reader(folder.write("a.json", "[1, 2, 3]"), 4);
+    ASSERT_TRUE(reader.ReadMore(0));
+    reader.Close();
+    EXPECT_EQ(reader.Size(), 0u);
+    EXPECT_FALSE(reader.ReadMore(0));
+    EXPECT_EQ(reader.Size(), 0u);
+}
+
+}  // namespace
+}  // namespace tarvo
