@@ -1,0 +1,270 @@
+#include "platform/node_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/exception.h"
+
+namespace tarvo {
+namespace {
+
+// Value texts end in one of a few kind suffixes; storing their number instead of their
+// characters saves about a fifth of the arena on a typical document.
+constexpr std::array<std::u16string_view, 5> kSuffixes = {u"", u" (string)", u" (integer)",
+                                                          u" (float)", u" (bool)"};
+
+std::uint8_t suffixCode(std::u16string_view text) {
+    for (std::uint8_t code = 1; code < kSuffixes.size(); ++code) {
+        if (text.ends_with(kSuffixes[code])) {
+            return code;
+        }
+    }
+    return 0;
+}
+
+bool fitsNarrow(std::u16string_view text) {
+    char16_t any = 0;
+    for (const char16_t c : text) {
+        any |= c;
+    }
+    return any < 256;
+}
+
+}  // namespace
+
+void StoredText::appendTo(std::u16string& out) const {
+    if (narrow) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        out.append(bytes, bytes + length);
+    } else {
+        out.append(static_cast<const char16_t*>(data), length);
+    }
+}
+
+// Text storage in 2-byte units, in chunks that never move. A text never straddles a chunk
+// boundary: one that does not fit the rest of the current chunk starts the next one, and
+// one longer than a chunk gets a block of its own spanning several chunk slots.
+class NodeStore::Arena {
+public:
+    static constexpr int kChunkBits = 20;
+    static constexpr std::uint64_t kChunkUnits = std::uint64_t{1} << kChunkBits;
+    static constexpr std::uint64_t kMaxUnits = std::uint64_t{1} << 32;
+
+    // Reserves `units` 2-byte units and returns their offset.
+    std::uint32_t allocate(std::uint64_t units) {
+        const std::uint64_t inChunk = used_ & (kChunkUnits - 1);
+        if (inChunk != 0 && inChunk + units > kChunkUnits) {
+            used_ += kChunkUnits - inChunk;
+        }
+        if (used_ + units > kMaxUnits) {
+            throw Exception("Out of memory for node captions");
+        }
+        if ((used_ >> kChunkBits) == chunks_.size()) {
+            const std::uint64_t slots =
+                std::max<std::uint64_t>(1, (units + kChunkUnits - 1) >> kChunkBits);
+            chunks_.push_back(std::make_unique_for_overwrite<char16_t[]>(slots * kChunkUnits));
+            for (std::uint64_t i = 1; i < slots; ++i) {
+                chunks_.emplace_back();
+            }
+        }
+        const auto offset = static_cast<std::uint32_t>(used_);
+        used_ += units;
+        // A block of several chunks owns its slots whole: the next text starts a new chunk.
+        if (units > kChunkUnits) {
+            used_ = (used_ + kChunkUnits - 1) & ~(kChunkUnits - 1);
+        }
+        return offset;
+    }
+    char16_t* at(std::uint32_t offset) {
+        return chunks_[offset >> kChunkBits].get() + (offset & (kChunkUnits - 1));
+    }
+    const char16_t* at(std::uint32_t offset) const {
+        return chunks_[offset >> kChunkBits].get() + (offset & (kChunkUnits - 1));
+    }
+    void clear() {
+        chunks_.clear();
+        chunks_.shrink_to_fit();
+        used_ = 0;
+    }
+
+private:
+    std::vector<std::unique_ptr<char16_t[]>> chunks_;
+    std::uint64_t used_ = 0;
+};
+
+NodeStore::NodeStore() : arena_(std::make_unique<Arena>()) {}
+NodeStore::~NodeStore() = default;
+
+NodeStore::Id NodeStore::addObject(Id parent, std::u16string_view caption,
+                                   std::u16string_view path) {
+    if (path == caption) {
+        return append(parent, caption, {}, 0, 0);
+    }
+    return append(parent, caption, path, kOwnPathFlag, 0);
+}
+
+NodeStore::Id NodeStore::addValue(Id parent, std::u16string_view name, std::u16string_view text,
+                                  int icon) {
+    const std::uint8_t suffix = suffixCode(text);
+    text.remove_suffix(kSuffixes[suffix].size());
+    return append(parent, name, text, kValueFlag | (suffix << kSuffixShift), icon);
+}
+
+NodeStore::Id NodeStore::append(Id parent, std::u16string_view first, std::u16string_view second,
+                                std::uint8_t flags, int icon) {
+    if (nodes_.size() >= kMaxNodes) {
+        throw Exception("Too many nodes");
+    }
+    if (parent != kNone && parent >= nodes_.size()) {
+        throw Exception("Invalid parent node");
+    }
+    const bool narrow = fitsNarrow(first) && fitsNarrow(second);
+    const std::uint64_t units = first.size() + second.size();
+    const std::uint64_t arenaUnits = narrow ? (units + 1) / 2 : units;
+    const std::uint32_t offset = arena_->allocate(arenaUnits);
+    if (narrow) {
+        auto* out = reinterpret_cast<unsigned char*>(arena_->at(offset));
+        out = std::copy(first.begin(), first.end(), out);
+        std::copy(second.begin(), second.end(), out);
+    } else {
+        char16_t* out = arena_->at(offset);
+        out = std::copy(first.begin(), first.end(), out);
+        std::copy(second.begin(), second.end(), out);
+    }
+
+    std::vector<Id>& siblings = childList(parent);
+    const auto id = static_cast<Id>(nodes_.size());
+    const auto icon8 = static_cast<std::uint8_t>(icon);
+    nodes_.push_back({parent, static_cast<std::uint32_t>(siblings.size()), kNone, offset,
+                      static_cast<std::uint32_t>(first.size()),
+                      static_cast<std::uint32_t>(second.size()), icon8, icon8,
+                      static_cast<std::uint8_t>(flags | (narrow ? kNarrowFlag : 0))});
+    siblings.push_back(id);
+    return id;
+}
+
+std::vector<NodeStore::Id>& NodeStore::childList(Id parent) {
+    if (parent == kNone) {
+        return roots_;
+    }
+    Node& node = nodes_[parent];
+    if (node.children == kNone) {
+        node.children = static_cast<std::uint32_t>(childLists_.size());
+        childLists_.push_back({});
+    }
+    return childLists_[node.children];
+}
+
+void NodeStore::clear() {
+    nodes_.clear();
+    childLists_.clear();
+    roots_.clear();
+    roots_.shrink_to_fit();
+    arena_->clear();
+}
+
+std::uint32_t NodeStore::childCount(Id parent) const {
+    if (parent == kNone) {
+        return static_cast<std::uint32_t>(roots_.size());
+    }
+    const Node& node = nodes_[parent];
+    return node.children == kNone ? 0
+                                  : static_cast<std::uint32_t>(childLists_[node.children].size());
+}
+
+NodeStore::Id NodeStore::child(Id parent, std::uint32_t row) const {
+    if (parent == kNone) {
+        return roots_[row];
+    }
+    return childLists_[nodes_[parent].children][row];
+}
+
+void NodeStore::setImageIndex(Id id, int index) {
+    nodes_[id].imageIndex = static_cast<std::uint8_t>(index);
+}
+
+void NodeStore::setSelectedIndex(Id id, int index) {
+    nodes_[id].selectedIndex = static_cast<std::uint8_t>(index);
+}
+
+StoredText NodeStore::part(const Node& node, bool second) const {
+    const bool narrow = node.flags & kNarrowFlag;
+    const char16_t* base = arena_->at(node.offset);
+    if (!second) {
+        return {base, node.length1, narrow};
+    }
+    const void* data =
+        narrow
+            ? static_cast<const void*>(reinterpret_cast<const unsigned char*>(base) + node.length1)
+            : static_cast<const void*>(base + node.length1);
+    return {data, node.length2, narrow};
+}
+
+StoredText NodeStore::name(Id id) const {
+    return part(nodes_[id], false);
+}
+StoredText NodeStore::text(Id id) const {
+    return part(nodes_[id], true);
+}
+
+std::u16string_view NodeStore::textSuffix(Id id) const {
+    return kSuffixes[nodes_[id].flags >> kSuffixShift];
+}
+
+StoredText NodeStore::objectCaption(Id id) const {
+    return part(nodes_[id], false);
+}
+
+StoredText NodeStore::path(Id id) const {
+    const Node& node = nodes_[id];
+    return part(node, node.flags & kOwnPathFlag);
+}
+
+void NodeStore::appendCaption(Id id, std::u16string& out) const {
+    if (!isValue(id)) {
+        objectCaption(id).appendTo(out);
+        return;
+    }
+    name(id).appendTo(out);
+    out += u':';
+    text(id).appendTo(out);
+    out.append(textSuffix(id));
+}
+
+std::u16string NodeStore::caption(Id id) const {
+    std::u16string out;
+    out.reserve(captionLength(id));
+    appendCaption(id, out);
+    return out;
+}
+
+void NodeStore::appendListingLine(Id id, std::u16string& out) const {
+    if (!isValue(id)) {
+        out += u'[';
+        path(id).appendTo(out);
+        out += u']';
+        return;
+    }
+    name(id).appendTo(out);
+    out.append(u" = ");
+    text(id).appendTo(out);
+    out.append(textSuffix(id));
+}
+
+std::size_t NodeStore::captionLength(Id id) const {
+    const Node& node = nodes_[id];
+    if (!isValue(id)) {
+        return node.length1;
+    }
+    return std::size_t{node.length1} + 1 + node.length2 + textSuffix(id).size();
+}
+
+std::size_t NodeStore::listingLineLength(Id id) const {
+    const Node& node = nodes_[id];
+    if (!isValue(id)) {
+        return std::size_t{2} + path(id).length;
+    }
+    return std::size_t{node.length1} + 3 + node.length2 + textSuffix(id).size();
+}
+
+}  // namespace tarvo

@@ -1,0 +1,479 @@
+#include "platform/qt/memo.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <algorithm>
+
+#include "platform/exception.h"
+#include "platform/qt/stored_text.h"
+
+namespace tarvo {
+namespace {
+
+// Long lines are measured and drawn in pieces, so a line of a million characters costs
+// only the pieces in view; positions are the sum of whole pieces before them.
+constexpr int kPiece = 256;
+constexpr int kMargin = 2;
+
+}  // namespace
+
+void TMemoLines::append(std::uint32_t ref) {
+    if (updateDepth_ == 0) {
+        beginInsertRows({}, announced_, announced_);
+        refs_.push_back(ref);
+        ++announced_;
+        endInsertRows();
+        return;
+    }
+    refs_.push_back(ref);
+}
+
+void TMemoLines::Add(const QString& line) {
+    if (plain_.size() >= kPlainBit) {
+        throw Exception("Too many lines");
+    }
+    plain_.push_back(line);
+    append(static_cast<std::uint32_t>(plain_.size() - 1) | kPlainBit);
+}
+
+void TMemoLines::AddNode(TTreeNode node) {
+    store_ = node.Store();
+    append(node.Id());
+}
+
+void TMemoLines::EndUpdate() {
+    if (--updateDepth_ > 0) {
+        return;
+    }
+    const auto total = static_cast<int>(refs_.size());
+    if (total > announced_) {
+        beginInsertRows({}, announced_, total - 1);
+        announced_ = total;
+        endInsertRows();
+    }
+}
+
+void TMemoLines::Clear() {
+    beginResetModel();
+    refs_.clear();
+    plain_.clear();
+    plain_.shrink_to_fit();
+    store_ = nullptr;
+    announced_ = 0;
+    endResetModel();
+}
+
+QString TMemoLines::Strings(int index) const {
+    const std::uint32_t ref = refs_[static_cast<std::size_t>(index)];
+    if (ref & kPlainBit) {
+        return plain_[ref & ~kPlainBit];
+    }
+    return nodeListingLine(*store_, ref);
+}
+
+qsizetype TMemoLines::Length(int index) const {
+    const std::uint32_t ref = refs_[static_cast<std::size_t>(index)];
+    if (ref & kPlainBit) {
+        return plain_[ref & ~kPlainBit].size();
+    }
+    return static_cast<qsizetype>(store_->listingLineLength(ref));
+}
+
+int TMemoLines::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : announced_;
+}
+
+QVariant TMemoLines::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole) {
+        return {};
+    }
+    return Strings(index.row());
+}
+
+TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), lines_(new TMemoLines(this)) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    verticalScrollBar()->setSingleStep(1);
+    connect(lines_, &TMemoLines::rowsInserted, this, [this](const QModelIndex&, int first, int) {
+        updateScrollRange();
+        if (first < firstVisibleLine() + visibleLines() + 1) {
+            viewport()->update();
+        }
+    });
+    connect(lines_, &TMemoLines::modelReset, this, &TMemo::linesReset);
+    updateScrollRange();
+}
+
+void TMemo::linesReset() {
+    caret_ = anchor_ = {};
+    xOffset_ = 0;
+    desiredX_ = -1;
+    updateScrollRange();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+int TMemo::lineHeight() const {
+    return std::max(1, fontMetrics().lineSpacing());
+}
+
+int TMemo::visibleLines() const {
+    return std::max(1, (viewport()->height() - kMargin) / lineHeight());
+}
+
+int TMemo::firstVisibleLine() const {
+    return verticalScrollBar()->value();
+}
+
+void TMemo::updateScrollRange() {
+    const int page = visibleLines();
+    verticalScrollBar()->setRange(0, std::max(0, lines_->Count() - page));
+    verticalScrollBar()->setPageStep(page);
+}
+
+void TMemo::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+}
+
+void TMemo::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+qreal TMemo::xOf(const QString& line, int column) const {
+    const QFontMetricsF metrics(font());
+    const QStringView text(line);
+    qreal x = 0;
+    int start = 0;
+    for (; start + kPiece <= column; start += kPiece) {
+        x += metrics.horizontalAdvance(text.mid(start, kPiece).toString());
+    }
+    return x + metrics.horizontalAdvance(text.mid(start, column - start).toString());
+}
+
+int TMemo::columnAt(const QString& line, qreal x) const {
+    const QFontMetricsF metrics(font());
+    const QStringView text(line);
+    qreal pieceX = 0;
+    int start = 0;
+    while (start + kPiece < text.size()) {
+        const qreal width = metrics.horizontalAdvance(text.mid(start, kPiece).toString());
+        if (pieceX + width > x) {
+            break;
+        }
+        pieceX += width;
+        start += kPiece;
+    }
+    const int end = static_cast<int>(std::min<qsizetype>(text.size(), start + kPiece));
+    int best = start;
+    qreal bestDistance = std::abs(pieceX - x);
+    for (int column = start + 1; column <= end; ++column) {
+        const qreal columnX =
+            pieceX + metrics.horizontalAdvance(text.mid(start, column - start).toString());
+        const qreal distance = std::abs(columnX - x);
+        if (distance < bestDistance) {
+            best = column;
+            bestDistance = distance;
+        } else if (columnX > x) {
+            break;
+        }
+    }
+    return best;
+}
+
+MemoPos TMemo::posAt(QPoint point) const {
+    if (lines_->Count() == 0) {
+        return {};
+    }
+    const int line = std::clamp(firstVisibleLine() + (point.y() - kMargin) / lineHeight(), 0,
+                                lines_->Count() - 1);
+    return {line, columnAt(lines_->Strings(line), point.x() - kMargin + xOffset_)};
+}
+
+void TMemo::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    const QPalette& pal = palette();
+    const QFontMetricsF metrics(font());
+    const int height = lineHeight();
+    const int first = firstVisibleLine();
+    const int last = std::min(lines_->Count(), first + visibleLines() + 1);
+    const qreal width = viewport()->width();
+    const MemoPos from = std::min(caret_, anchor_);
+    const MemoPos to = std::max(caret_, anchor_);
+    const bool active = hasFocus();
+    for (int line = first; line < last; ++line) {
+        const QString text = lines_->Strings(line);
+        const int top = kMargin + (line - first) * height;
+        const qreal left = kMargin - xOffset_;
+        if (from != to && line >= from.line && line <= to.line) {
+            const qreal x1 = line == from.line ? xOf(text, from.column) : 0;
+            qreal x2 = line == to.line ? xOf(text, to.column) : xOf(text, int(text.size()));
+            if (line != to.line) {
+                x2 += metrics.horizontalAdvance(u' ');
+            }
+            painter.fillRect(
+                QRectF(left + x1, top, x2 - x1, height),
+                pal.brush(active ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+        }
+        // Draw the pieces in view only; short lines are a single piece.
+        qreal x = left;
+        for (int start = 0; start < text.size() && x < width; start += kPiece) {
+            const QString piece = text.mid(start, kPiece);
+            const qreal pieceWidth = metrics.horizontalAdvance(piece);
+            if (x + pieceWidth >= 0) {
+                painter.setPen(pal.color(QPalette::Text));
+                painter.drawText(QPointF(x, top + metrics.ascent()), piece);
+                if (from != to && line >= from.line && line <= to.line) {
+                    const int selStart = line == from.line ? from.column : 0;
+                    const int selEnd = line == to.line ? to.column : int(text.size());
+                    const qreal x1 = left + xOf(text, selStart);
+                    const qreal x2 = left + xOf(text, selEnd);
+                    painter.save();
+                    painter.setClipRect(QRectF(x1, top, x2 - x1, height));
+                    painter.setPen(pal.color(active ? QPalette::Active : QPalette::Inactive,
+                                             QPalette::HighlightedText));
+                    painter.drawText(QPointF(x, top + metrics.ascent()), piece);
+                    painter.restore();
+                }
+            }
+            x += pieceWidth;
+        }
+        if (active && caretShown_ && line == caret_.line) {
+            const qreal caretX = left + xOf(text, caret_.column);
+            painter.fillRect(QRectF(caretX, top, 1, height), pal.color(QPalette::Text));
+        }
+    }
+    if (active && caretShown_ && lines_->Count() == 0) {
+        painter.fillRect(QRectF(kMargin, kMargin, 1, height), pal.color(QPalette::Text));
+    }
+}
+
+void TMemo::ensureCaretVisible() {
+    const int first = firstVisibleLine();
+    const int page = visibleLines();
+    if (caret_.line < first) {
+        verticalScrollBar()->setValue(caret_.line);
+    } else if (caret_.line >= first + page) {
+        verticalScrollBar()->setValue(caret_.line - page + 1);
+    }
+    if (lines_->Count() == 0) {
+        xOffset_ = 0;
+        return;
+    }
+    const qreal caretX = xOf(lines_->Strings(caret_.line), caret_.column);
+    const qreal room = std::max<qreal>(1, viewport()->width() - 2 * kMargin - 1);
+    if (caretX < xOffset_) {
+        xOffset_ = std::max<qreal>(0, caretX - room / 3);
+    } else if (caretX > xOffset_ + room) {
+        xOffset_ = caretX - room * 2 / 3;
+    }
+}
+
+void TMemo::moveCaret(MemoPos to, bool keepAnchor) {
+    caret_ = to;
+    if (!keepAnchor) {
+        anchor_ = to;
+    }
+    ensureCaretVisible();
+    restartBlink();
+    viewport()->update();
+}
+
+void TMemo::restartBlink() {
+    caretShown_ = true;
+    const int flash = QApplication::styleHints()->cursorFlashTime();
+    if (flash > 0 && hasFocus()) {
+        blink_.start(flash / 2, this);
+    } else {
+        blink_.stop();
+    }
+}
+
+void TMemo::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != blink_.timerId()) {
+        QAbstractScrollArea::timerEvent(event);
+        return;
+    }
+    caretShown_ = !caretShown_;
+    viewport()->update();
+}
+
+void TMemo::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    restartBlink();
+    viewport()->update();
+}
+
+void TMemo::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    blink_.stop();
+    viewport()->update();
+}
+
+QString TMemo::selectedText() const {
+    const MemoPos from = std::min(caret_, anchor_);
+    const MemoPos to = std::max(caret_, anchor_);
+    if (from == to) {
+        return {};
+    }
+    if (from.line == to.line) {
+        return lines_->Strings(from.line).mid(from.column, to.column - from.column);
+    }
+    QString out = lines_->Strings(from.line).mid(from.column);
+    for (int line = from.line + 1; line < to.line; ++line) {
+        out += u'\n';
+        out += lines_->Strings(line);
+    }
+    out += u'\n';
+    out += lines_->Strings(to.line).left(to.column);
+    return out;
+}
+
+void TMemo::selectAll() {
+    if (lines_->Count() == 0) {
+        return;
+    }
+    anchor_ = {};
+    const int last = lines_->Count() - 1;
+    caret_ = {last, static_cast<int>(lines_->Length(last))};
+    ensureCaretVisible();
+    viewport()->update();
+}
+
+void TMemo::copy() const {
+    const QString text = selectedText();
+    if (!text.isEmpty()) {
+        QGuiApplication::clipboard()->setText(text);
+    }
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::Copy) {
+        copy();
+        return;
+    }
+    if (event == QKeySequence::SelectAll) {
+        selectAll();
+        return;
+    }
+    const int count = lines_->Count();
+    if (count == 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    auto lineLength = [this](int line) { return static_cast<int>(lines_->Length(line)); };
+    // Vertical moves keep the column's x position, as text boxes do.
+    auto vertical = [&](int line) {
+        line = std::clamp(line, 0, count - 1);
+        const QString from = lines_->Strings(caret_.line);
+        if (desiredX_ < 0) {
+            desiredX_ = xOf(from, caret_.column);
+        }
+        const qreal keep = desiredX_;
+        moveCaret({line, columnAt(lines_->Strings(line), keep)}, shift);
+        desiredX_ = keep;
+    };
+    MemoPos to = caret_;
+    switch (event->key()) {
+        case Qt::Key_Up:
+            vertical(caret_.line - 1);
+            return;
+        case Qt::Key_Down:
+            vertical(caret_.line + 1);
+            return;
+        case Qt::Key_PageUp:
+            vertical(caret_.line - visibleLines());
+            return;
+        case Qt::Key_PageDown:
+            vertical(caret_.line + visibleLines());
+            return;
+        case Qt::Key_Left:
+            if (to.column > 0) {
+                --to.column;
+            } else if (to.line > 0) {
+                --to.line;
+                to.column = lineLength(to.line);
+            }
+            break;
+        case Qt::Key_Right:
+            if (to.column < lineLength(to.line)) {
+                ++to.column;
+            } else if (to.line + 1 < count) {
+                ++to.line;
+                to.column = 0;
+            }
+            break;
+        case Qt::Key_Home:
+            to = ctrl ? MemoPos{} : MemoPos{to.line, 0};
+            break;
+        case Qt::Key_End:
+            to = ctrl ? MemoPos{count - 1, lineLength(count - 1)}
+                      : MemoPos{to.line, lineLength(to.line)};
+            break;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
+    }
+    desiredX_ = -1;
+    moveCaret(to, shift);
+}
+
+void TMemo::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    desiredX_ = -1;
+    moveCaret(posAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+}
+
+void TMemo::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton)) {
+        return;
+    }
+    moveCaret(posAt(event->position().toPoint()), true);
+}
+
+void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || lines_->Count() == 0) {
+        return;
+    }
+    const MemoPos at = posAt(event->position().toPoint());
+    const QString line = lines_->Strings(at.line);
+    auto isWord = [&](int i) { return line[i].isLetterOrNumber() || line[i] == u'_'; };
+    int start = at.column;
+    int end = at.column;
+    while (start > 0 && isWord(start - 1)) {
+        --start;
+    }
+    while (end < line.size() && isWord(end)) {
+        ++end;
+    }
+    anchor_ = {at.line, start};
+    moveCaret({at.line, end}, true);
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copyAction = menu.addAction(tr("&Copy"), this, &TMemo::copy);
+    copyAction->setShortcut(QKeySequence::Copy);
+    copyAction->setEnabled(caret_ != anchor_);
+    menu.addSeparator();
+    QAction* allAction = menu.addAction(tr("Select &All"), this, &TMemo::selectAll);
+    allAction->setShortcut(QKeySequence::SelectAll);
+    allAction->setEnabled(lines_->Count() > 0);
+    menu.exec(event->globalPos());
+}
+
+}  // namespace tarvo

@@ -1,0 +1,278 @@
+#include "platform/qt/tree_view.h"
+
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
+
+#include "platform/qt/stored_text.h"
+
+namespace tarvo {
+
+QString TTreeNode::Text() const {
+    return nodeCaption(*store_, id_);
+}
+
+TreeModel::TreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+void TreeModel::setImages(const TImageList* images) {
+    beginResetModel();
+    images_ = images;
+    iconCache_.clear();
+    endResetModel();
+}
+
+NodeStore::Id TreeModel::storeParent(const TTreeNode& parent) const {
+    return parent ? parent.Id() : NodeStore::kNone;
+}
+
+TTreeNode TreeModel::addObject(TTreeNode parent, std::u16string_view caption,
+                               std::u16string_view path) {
+    const NodeStore::Id p = storeParent(parent);
+    if (updateDepth_ == 0) {
+        const int row = static_cast<int>(store_.childCount(p));
+        beginInsertRows(indexOf(p), row, row);
+        const NodeStore::Id id = store_.addObject(p, caption, path);
+        endInsertRows();
+        return {&store_, id};
+    }
+    const NodeStore::Id id = store_.addObject(p, caption, path);
+    noteAdded(p);
+    return {&store_, id};
+}
+
+TTreeNode TreeModel::addValue(TTreeNode parent, std::u16string_view name, std::u16string_view text,
+                              int icon) {
+    const NodeStore::Id p = storeParent(parent);
+    if (updateDepth_ == 0) {
+        const int row = static_cast<int>(store_.childCount(p));
+        beginInsertRows(indexOf(p), row, row);
+        const NodeStore::Id id = store_.addValue(p, name, text, icon);
+        endInsertRows();
+        return {&store_, id};
+    }
+    const NodeStore::Id id = store_.addValue(p, name, text, icon);
+    noteAdded(p);
+    return {&store_, id};
+}
+
+// Children of a node created in this update need no announcement of their own: they
+// arrive with their parent's row.
+void TreeModel::noteAdded(NodeStore::Id parent) {
+    if (parent != NodeStore::kNone && parent >= firstUnannounced_) {
+        return;
+    }
+    auto [it, inserted] = pendingCounts_.try_emplace(parent, 0);
+    if (inserted) {
+        pendingParents_.push_back(parent);
+    }
+    ++it->second;
+}
+
+void TreeModel::beginUpdate() {
+    if (updateDepth_++ == 0) {
+        firstUnannounced_ = static_cast<NodeStore::Id>(store_.size());
+    }
+}
+
+void TreeModel::endUpdate() {
+    if (--updateDepth_ > 0) {
+        return;
+    }
+    for (const NodeStore::Id parent : pendingParents_) {
+        const auto total = static_cast<int>(store_.childCount(parent));
+        const auto added = static_cast<int>(pendingCounts_[parent]);
+        beginInsertRows(indexOf(parent), total - added, total - 1);
+        pendingCounts_.erase(parent);
+        endInsertRows();
+    }
+    pendingParents_.clear();
+    firstUnannounced_ = static_cast<NodeStore::Id>(store_.size());
+}
+
+void TreeModel::clear() {
+    beginResetModel();
+    store_.clear();
+    pendingCounts_.clear();
+    pendingParents_.clear();
+    firstUnannounced_ = 0;
+    endResetModel();
+}
+
+QModelIndex TreeModel::indexOf(NodeStore::Id id) const {
+    if (id == NodeStore::kNone) {
+        return {};
+    }
+    return createIndex(static_cast<int>(store_.row(id)), 0, static_cast<quintptr>(id));
+}
+
+NodeStore::Id TreeModel::idOf(const QModelIndex& index) const {
+    return index.isValid() ? static_cast<NodeStore::Id>(index.internalId()) : NodeStore::kNone;
+}
+
+QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const {
+    if (column != 0 || row < 0 || row >= rowCount(parent)) {
+        return {};
+    }
+    const NodeStore::Id id = store_.child(idOf(parent), static_cast<std::uint32_t>(row));
+    return createIndex(row, 0, static_cast<quintptr>(id));
+}
+
+QModelIndex TreeModel::parent(const QModelIndex& child) const {
+    if (!child.isValid()) {
+        return {};
+    }
+    return indexOf(store_.parent(idOf(child)));
+}
+
+int TreeModel::rowCount(const QModelIndex& parent) const {
+    if (parent.column() > 0) {
+        return 0;
+    }
+    const NodeStore::Id id = idOf(parent);
+    std::uint32_t count = store_.childCount(id);
+    if (!pendingCounts_.empty()) {
+        if (const auto it = pendingCounts_.find(id); it != pendingCounts_.end()) {
+            count -= it->second;
+        }
+    }
+    return static_cast<int>(count);
+}
+
+int TreeModel::columnCount(const QModelIndex&) const {
+    return 1;
+}
+
+bool TreeModel::hasChildren(const QModelIndex& parent) const {
+    return rowCount(parent) > 0;
+}
+
+QIcon TreeModel::icon(int imageIndex, int selectedIndex) const {
+    if (!images_) {
+        return {};
+    }
+    const int count = images_->Count();
+    if (iconCache_.empty()) {
+        iconCache_.resize(static_cast<std::size_t>(count * count));
+    }
+    if (imageIndex < 0 || imageIndex >= count || selectedIndex < 0 || selectedIndex >= count) {
+        return {};
+    }
+    QIcon& icon = iconCache_[static_cast<std::size_t>(imageIndex * count + selectedIndex)];
+    if (icon.isNull()) {
+        icon.addPixmap(images_->Pixmap(imageIndex), QIcon::Normal);
+        icon.addPixmap(images_->Pixmap(selectedIndex), QIcon::Selected);
+    }
+    return icon;
+}
+
+QVariant TreeModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) {
+        return {};
+    }
+    const NodeStore::Id id = idOf(index);
+    switch (role) {
+        case Qt::DisplayRole:
+            return nodeCaption(store_, id);
+        case Qt::DecorationRole:
+            return icon(store_.imageIndex(id), store_.selectedIndex(id));
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+TTreeNode TTreeNodes::Add(TTreeNode sibling, std::u16string_view caption) {
+    return Add(sibling, caption, caption);
+}
+
+TTreeNode TTreeNodes::Add(TTreeNode sibling, std::u16string_view caption,
+                          std::u16string_view path) {
+    TTreeNode parent;
+    if (sibling && sibling.Store()->parent(sibling.Id()) != NodeStore::kNone) {
+        parent = TTreeNode(sibling.Store(), sibling.Store()->parent(sibling.Id()));
+    }
+    return model_->addObject(parent, caption, path);
+}
+
+TTreeNode TTreeNodes::AddChild(TTreeNode parent, std::u16string_view caption) {
+    return model_->addObject(parent, caption, caption);
+}
+
+TTreeNode TTreeNodes::AddChild(TTreeNode parent, std::u16string_view caption,
+                               std::u16string_view path) {
+    return model_->addObject(parent, caption, path);
+}
+
+TTreeNode TTreeNodes::AddChildValue(TTreeNode parent, std::u16string_view name,
+                                    std::u16string_view text, int icon) {
+    return model_->addValue(parent, name, text, icon);
+}
+
+TTreeView::TTreeView(QWidget* parent) : QTreeView(parent), model_(new TreeModel(this)) {
+    setModel(model_);
+    setHeaderHidden(true);
+    header()->setStretchLastSection(true);
+    setUniformRowHeights(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setRootIsDecorated(true);
+    setAnimated(false);
+    setTextElideMode(Qt::ElideRight);
+    setFocusPolicy(Qt::StrongFocus);
+    // The selection is hidden while another control has the focus.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Inactive, QPalette::Base));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Inactive, QPalette::Text));
+    setPalette(palette);
+}
+
+void TTreeView::SetImages(const TImageList* images) {
+    model_->setImages(images);
+    if (images) {
+        setIconSize(images->Size());
+    }
+}
+
+TTreeNode TTreeView::TopItem() const {
+    if (model_->rowCount() == 0) {
+        return {};
+    }
+    QModelIndex top = indexAt(QPoint(1, 1));
+    if (!top.isValid()) {
+        top = model_->index(0, 0);
+    }
+    return {&model_->store(), model_->idOf(top)};
+}
+
+bool TTreeView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QTreeView::viewportEvent(event);
+    }
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    if (!index.isValid()) {
+        QToolTip::hideText();
+        return true;
+    }
+    const QRect rect = visualRect(index);
+    const QString caption = model_->data(index).toString();
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int room = rect.width() - iconSize().width() - 4 * margin;
+    if (fontMetrics().horizontalAdvance(caption) > room) {
+        QToolTip::showText(help->globalPos(), caption, viewport(), rect);
+    } else {
+        QToolTip::hideText();
+    }
+    return true;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,312 @@
+// The node store, the tree model over it and the listing: texts made from stored parts,
+// the tree's shape, batched row announcements under QAbstractItemModelTester, and the
+// listing view's selection, copying and scrolling.
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "platform/node_store.h"
+#include "platform/qt/memo.h"
+#include "platform/qt/tree_view.h"
+
+using namespace tarvo;
+
+namespace {
+
+QString q(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+}
+
+std::u16string u(const QString& text) {
+    return text.toStdU16String();
+}
+
+// The window's node pictures.
+constexpr int kIconObject = 0;
+constexpr int kIconString = 1;
+constexpr int kIconNumber = 2;
+constexpr int kIconNull = 3;
+
+}  // namespace
+
+class NodeModelsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void valueTexts_data();
+    void valueTexts();
+    void objectPathOnlyWhereItDiffers();
+    void treeShapeFollowsCreationOrder();
+    void longAndManyTextsSurviveChunkBoundaries();
+    void batchedInsertionAnnouncesOncePerParent();
+    void insertionOutsideABatchAndClear();
+    void listingLinesBatchedAndCleared();
+    void memoSelectsAndCopies();
+    void memoScrollsExactlyOverMillionsOfLines();
+    void memoLongLineScrollsSidewaysWithCaret();
+};
+
+void NodeModelsTest::valueTexts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("string") << "name"
+                            << "x (string)";
+    QTest::newRow("integer") << "tags[0]"
+                             << "1 (integer)";
+    QTest::newRow("float") << "x"
+                           << "1.5 (float)";
+    QTest::newRow("bool") << "active"
+                          << "-1 (bool)";
+    QTest::newRow("null has no suffix") << "note"
+                                        << "null";
+    QTest::newRow("suffix inside a string") << "s"
+                                            << "a (string) (string)";
+    QTest::newRow("suffix alone") << "s"
+                                  << " (string)";
+    QTest::newRow("empty name") << ""
+                                << "1 (integer)";
+    QTest::newRow("wide characters")
+        << QString::fromUtf8("ключ") << QString::fromUtf8("ж€ (string)");
+    QTest::newRow("Latin-1 characters")
+        << QString::fromUtf8("clé") << QString::fromUtf8("\u00ff (string)");
+    QTest::newRow("line break kept") << "m"
+                                     << "a\r\nb (string)";
+}
+
+void NodeModelsTest::valueTexts() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    NodeStore store;
+    const NodeStore::Id root = store.addObject(NodeStore::kNone, u"JSON", u"");
+    const NodeStore::Id id = store.addValue(root, u(name), u(text), kIconString);
+    QCOMPARE(q(store.caption(id)), name + ":" + text);
+    std::u16string line;
+    store.appendListingLine(id, line);
+    QCOMPARE(q(line), name + " = " + text);
+    QCOMPARE(store.captionLength(id), store.caption(id).size());
+    QCOMPARE(store.listingLineLength(id), line.size());
+    QCOMPARE(TTreeNode(&store, id).Text(), name + ":" + text);
+}
+
+void NodeModelsTest::objectPathOnlyWhereItDiffers() {
+    NodeStore store;
+    const NodeStore::Id root = store.addObject(NodeStore::kNone, u"JSON", u"[0]");
+    const NodeStore::Id inner = store.addObject(root, u"[0].pos", u"[0].pos");
+    const NodeStore::Id nameless = store.addObject(root, u"", u"");
+    std::u16string lines;
+    for (const NodeStore::Id id : {root, inner, nameless}) {
+        store.appendListingLine(id, lines);
+        lines += u'|';
+    }
+    QCOMPARE(q(lines), QString("[[0]]|[[0].pos]|[]|"));
+    QCOMPARE(q(store.caption(root)), QString("JSON"));
+    QCOMPARE(q(store.caption(inner)), QString("[0].pos"));
+    QVERIFY(!store.isValue(root));
+}
+
+void NodeModelsTest::treeShapeFollowsCreationOrder() {
+    NodeStore store;
+    const auto a = store.addObject(NodeStore::kNone, u"JSON", u"");
+    const auto a1 = store.addValue(a, u"x", u"1 (integer)", kIconNumber);
+    const auto a2 = store.addObject(a, u"pos", u"pos");
+    const auto a21 = store.addValue(a2, u"y", u"null", kIconNull);
+    const auto a3 = store.addValue(a, u"z", u"2 (integer)", kIconNumber);
+    const auto b = store.addValue(NodeStore::kNone, u"[1]", u"3 (integer)", kIconNumber);
+    QCOMPARE((std::vector<NodeStore::Id>{a, a1, a2, a21, a3, b}),
+             (std::vector<NodeStore::Id>{0, 1, 2, 3, 4, 5}));
+    QCOMPARE(store.childCount(NodeStore::kNone), 2u);
+    QCOMPARE(store.child(NodeStore::kNone, 1), b);
+    QCOMPARE(store.childCount(a), 3u);
+    QCOMPARE(store.child(a, 2), a3);
+    QCOMPARE(store.row(a3), 2u);
+    QCOMPARE(store.parent(a21), a2);
+    QCOMPARE(store.childCount(a1), 0u);
+    QCOMPARE(store.imageIndex(a21), int(kIconNull));
+    store.setSelectedIndex(a21, kIconObject);
+    QCOMPARE(store.selectedIndex(a21), int(kIconObject));
+    QCOMPARE(store.imageIndex(a21), int(kIconNull));
+    store.clear();
+    QCOMPARE(store.size(), 0u);
+    QCOMPARE(store.childCount(NodeStore::kNone), 0u);
+}
+
+void NodeModelsTest::longAndManyTextsSurviveChunkBoundaries() {
+    NodeStore store;
+    const auto root = store.addObject(NodeStore::kNone, u"JSON", u"");
+    const std::u16string big(1'500'000, u'\u0416');
+    const std::u16string wide(300'001, u'b');
+    std::vector<std::pair<NodeStore::Id, std::u16string>> expected;
+    for (int i = 0; i < 20; ++i) {
+        std::u16string text = (i % 3 == 0 ? wide : std::u16string(77'777, u'\u0101')) +
+                              std::u16string(1, char16_t(u'0' + i));
+        expected.emplace_back(store.addValue(root, u"", text, kIconString), u":" + text);
+    }
+    expected.emplace_back(store.addValue(root, u"big", big, kIconString), u"big:" + big);
+    expected.emplace_back(store.addValue(root, u"after", u"", kIconString), u"after:");
+    for (const auto& [id, caption] : expected) {
+        QVERIFY(store.caption(id) == caption);
+    }
+}
+
+void NodeModelsTest::batchedInsertionAnnouncesOncePerParent() {
+    TreeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const TTreeNode root = model.addObject({}, u"JSON", u"");
+    const TTreeNode old = model.addObject(root, u"old", u"old");
+    QSignalSpy inserted(&model, &TreeModel::rowsInserted);
+
+    model.beginUpdate();
+    model.addValue(old, u"a", u"1 (integer)", kIconNumber);
+    const TTreeNode fresh = model.addObject(root, u"fresh", u"fresh");
+    model.addValue(fresh, u"b", u"2 (integer)", kIconNumber);
+    model.addValue(old, u"c", u"3 (integer)", kIconNumber);
+    const TTreeNode second = model.addObject({}, u"JSON", u"[1]");
+    model.addValue(second, u"[1].d", u"null", kIconNull);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(model.rowCount(model.indexOf(old.Id())), 0);
+    QCOMPARE(model.rowCount(), 1);
+    model.endUpdate();
+
+    // One announcement each for "old" (two rows), the root (one row) and the roots (one row);
+    // "fresh" and the second root arrive with their children.
+    QCOMPARE(inserted.count(), 3);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 0);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 1);
+    QCOMPARE(model.rowCount(), 2);
+    const QModelIndex freshIndex = model.index(1, 0, model.index(0, 0));
+    QCOMPARE(freshIndex.data().toString(), QString("fresh"));
+    QCOMPARE(model.index(0, 0, freshIndex).data().toString(), QString("b:2 (integer)"));
+    QCOMPARE(model.parent(model.index(0, 0, freshIndex)), freshIndex);
+    QCOMPARE(model.index(0, 0, model.index(1, 0)).data().toString(), QString("[1].d:null"));
+}
+
+void NodeModelsTest::insertionOutsideABatchAndClear() {
+    TTreeView view;
+    QAbstractItemModelTester tester(&view.Model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(!view.TopItem());
+    TTreeNodes items = view.Items();
+    const TTreeNode root = items.Add({}, u"JSON");
+    root.Store()->setImageIndex(root.Id(), kIconObject);
+    const TTreeNode child = items.AddChild(root, u"pos");
+    items.Add(child, u"pos2");
+    items.AddChildValue(root, u"x", u"1 (integer)", kIconNumber);
+    items.Add(root, u"JSON", u"[1]");
+    QCOMPARE(view.model()->rowCount(), 2);
+    QCOMPARE(view.model()->rowCount(view.model()->index(0, 0)), 3);
+    view.resize(200, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.TopItem(), root);
+    items.Clear();
+    QCOMPARE(view.model()->rowCount(), 0);
+    QVERIFY(!view.TopItem());
+}
+
+void NodeModelsTest::listingLinesBatchedAndCleared() {
+    TTreeView tree;
+    TMemoLines lines;
+    QAbstractItemModelTester tester(&lines, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    TTreeNodes items = tree.Items();
+    const TTreeNode root = items.Add({}, u"JSON");
+    const TTreeNode pos = items.AddChild(root, u"pos");
+    const TTreeNode x = items.AddChildValue(pos, u"x", u"1.5 (float)", kIconNumber);
+    QSignalSpy inserted(&lines, &TMemoLines::rowsInserted);
+    lines.Add("plain");
+    lines.BeginUpdate();
+    lines.AddNode(pos);
+    lines.AddNode(x);
+    QCOMPARE(lines.Count(), 1);
+    lines.EndUpdate();
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(lines.Count(), 3);
+    QCOMPARE(lines.Strings(0), QString("plain"));
+    QCOMPARE(lines.Strings(1), QString("[pos]"));
+    QCOMPARE(lines.Strings(2), QString("x = 1.5 (float)"));
+    QCOMPARE(lines.Length(2), 15);
+    lines.Clear();
+    QCOMPARE(lines.Count(), 0);
+}
+
+void NodeModelsTest::memoSelectsAndCopies() {
+    TMemo memo;
+    memo.resize(300, 200);
+    for (const char* line : {"name = x (string)", "tags[0] = 1 (integer)", "[pos]"}) {
+        memo.Lines().Add(line);
+    }
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    memo.setFocus();
+
+    QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&memo, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(memo.selectedText(), QString("name = x (string)\nt"));
+
+    QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString("name = x (string)\ntags[0] = 1 (integer)\n[pos]"));
+
+    QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ShiftModifier);
+    QCOMPARE(memo.selectedText(), QString("name = x (string)"));
+
+    // A click places the caret; a shift-click extends the selection from it.
+    const int lineHeight = memo.fontMetrics().lineSpacing();
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, QPoint(1, 2 + lineHeight / 2));
+    QCOMPARE(memo.caret(), (MemoPos{0, 0}));
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      QPoint(200, 2 + lineHeight * 2 + lineHeight / 2));
+    QCOMPARE(memo.selectedText(), QString("name = x (string)\ntags[0] = 1 (integer)\n[pos]"));
+}
+
+void NodeModelsTest::memoScrollsExactlyOverMillionsOfLines() {
+    TTreeView tree;
+    TMemo memo;
+    memo.resize(300, 200);
+    TTreeNodes items = tree.Items();
+    const TTreeNode root = items.Add({}, u"JSON");
+    constexpr int kLines = 3'000'000;
+    items.BeginUpdate();
+    memo.Lines().BeginUpdate();
+    for (int i = 0; i < kLines; ++i) {
+        const std::u16string name = u"k" + QString::number(i).toStdU16String();
+        memo.Lines().AddNode(items.AddChildValue(root, name, u"1 (integer)", kIconNumber));
+    }
+    memo.Lines().EndUpdate();
+    items.EndUpdate();
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    memo.setFocus();
+    QScrollBar* bar = memo.verticalScrollBar();
+    QCOMPARE(bar->maximum(), kLines - bar->pageStep());
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(memo.caret().line, kLines - 1);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(memo.Lines().Strings(memo.firstVisibleLine()),
+             QString("k%1 = 1 (integer)").arg(kLines - bar->pageStep()));
+    QTest::keyClick(&memo, Qt::Key_PageUp);
+    QCOMPARE(memo.caret().line, kLines - 1 - bar->pageStep());
+}
+
+void NodeModelsTest::memoLongLineScrollsSidewaysWithCaret() {
+    TMemo memo;
+    memo.resize(200, 100);
+    memo.Lines().Add("short");
+    memo.Lines().Add(QString(5000, u'w') + "END");
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    memo.setFocus();
+    QTest::keyClick(&memo, Qt::Key_Down);
+    QTest::keyClick(&memo, Qt::Key_End);
+    QCOMPARE(memo.caret(), (MemoPos{1, 5003}));
+    QVERIFY(memo.horizontalOffset() > 1000);
+    QTest::keyClick(&memo, Qt::Key_Home);
+    QCOMPARE(memo.horizontalOffset(), 0.0);
+    QVERIFY(!memo.horizontalScrollBar()->isVisible());
+}
+
+QTEST_MAIN(NodeModelsTest)
+#include "tst_node_models.moc"
