@@ -1,5 +1,8 @@
 #include "platform/file_text.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <memory>
 
 #include "platform/input_file.h"
@@ -11,11 +14,28 @@ namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
+// Reserves room for a text of up to `units` units. A large one is backed by huge pages
+// where the system offers them on request: taking fresh memory a small page at a time can
+// cost more than decoding into it.
+void reserveText(std::u16string& text, std::size_t units) {
+    text.reserve(units);
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t end = begin + text.capacity() * sizeof(char16_t);
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = end & ~(kHugePage - 1);
+    if (first < last) {
+        // Only advice: where it is refused, small pages serve as well.
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+}
+
 }  // namespace
 
 std::u16string decodeText(std::string_view bytes) {
     TextDecoder decoder;
     std::u16string text;
+    reserveText(text, TextDecoder::maxUnits(bytes.size()));
     decoder.decode(bytes, text);
     decoder.finish();
     return text;
@@ -27,7 +47,7 @@ std::u16string readFileText(const std::string& fileName) {
     std::u16string text;
     // A file never decodes to more units than it has bytes. For a large file the reserved
     // room that is never written (half of it for UTF-16) costs address space, not memory.
-    text.reserve(TextDecoder::maxUnits(file.sizeHint()));
+    reserveText(text, TextDecoder::maxUnits(file.sizeHint()));
     const auto block = std::make_unique_for_overwrite<char[]>(kBlockSize);
     while (const std::size_t count = file.read(block.get(), kBlockSize)) {
         decoder.decode(std::string_view(block.get(), count), text);

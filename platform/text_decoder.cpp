@@ -205,28 +205,51 @@ char16_t* TextDecoder::decodeUtf8(const unsigned char* next, const unsigned char
             break;
         }
 #endif
-        const unsigned char first = *next;
-        if (first < 0x80) {
-            *out++ = first;
-            ++next;
-            continue;
+        // Character by character to the end of this 16-byte stretch, which saves retrying
+        // the fast path at every character of a text that is mostly not ASCII.
+        const unsigned char* const stretchEnd = end - next > 16 ? next + 16 : end;
+        while (next < stretchEnd) {
+            const unsigned char first = *next;
+            if (first < 0x80) {
+                *out++ = first;
+                ++next;
+                continue;
+            }
+            const auto available = static_cast<std::size_t>(end - next);
+            // Whole two- and three-byte characters are checked and decoded directly; the
+            // general path below takes four-byte ones and whatever is invalid or cut short.
+            if (first < 0xE0) {
+                if (first >= 0xC2 && available >= 2 && (next[1] & 0xC0) == 0x80) {
+                    *out++ = static_cast<char16_t>(((first & 0x1F) << 6) | (next[1] & 0x3F));
+                    next += 2;
+                    continue;
+                }
+            } else if (first < 0xF0 && available >= 3) {
+                const LeadByte& lead = kLeadBytes[first];
+                if (next[1] >= lead.secondLow && next[1] <= lead.secondHigh &&
+                    (next[2] & 0xC0) == 0x80) {
+                    *out++ = static_cast<char16_t>(((first & 0x0F) << 12) |
+                                                   ((next[1] & 0x3F) << 6) | (next[2] & 0x3F));
+                    next += 3;
+                    continue;
+                }
+            }
+            const LeadByte& lead = kLeadBytes[first];
+            if (lead.length == 0) {
+                raiseNoMapping();
+            }
+            const std::size_t present = available < lead.length ? available : lead.length;
+            for (std::size_t i = 1; i < present; ++i) {
+                checkFollower(lead, i, next[i]);
+            }
+            if (present < lead.length) {
+                std::memcpy(held_, next, present);
+                heldSize_ = present;
+                return out;
+            }
+            out = writeCharacter(next, lead.length, out);
+            next += lead.length;
         }
-        const LeadByte& lead = kLeadBytes[first];
-        if (lead.length == 0) {
-            raiseNoMapping();
-        }
-        const auto available = static_cast<std::size_t>(end - next);
-        const std::size_t present = available < lead.length ? available : lead.length;
-        for (std::size_t i = 1; i < present; ++i) {
-            checkFollower(lead, i, next[i]);
-        }
-        if (present < lead.length) {
-            std::memcpy(held_, next, present);
-            heldSize_ = present;
-            return out;
-        }
-        out = writeCharacter(next, lead.length, out);
-        next += lead.length;
     }
     return out;
 }

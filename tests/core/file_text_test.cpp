@@ -219,15 +219,26 @@ TEST(DecodeText, InvalidBytesRaiseTheEncodingError) {
 }
 
 TEST(DecodeText, CharacterAtEveryOffsetOfTheFastPath) {
-    // A non-ASCII character at each position of a long ASCII run.
+    // Each character, and each invalid sequence, at every position of a long ASCII run.
+    const std::vector<std::pair<std::string, std::u16string>> characters = {
+        {"\xC3\xA9", u"\u00e9"},
+        {"\xE2\x82\xAC", u"\u20ac"},
+        {"\xF0\x9F\x98\x80", u"\U0001F600"},
+    };
+    const std::vector<std::string> invalid = {
+        "\x80",         "\xC1\xBF",  "\xC3x",           "\xED\xA0\x80",
+        "\xE0\x9F\xBF", "\xE2\x82x", "\xF4\x90\x80\x80"};
     for (std::size_t at = 0; at < 40; ++at) {
-        std::string bytes(40, 'x');
-        std::u16string text(40, u'x');
-        bytes.replace(at, 1, "\xE2\x82\xAC");
-        text[at] = u'\u20ac';
-        EXPECT_EQ(decodeText(bytes), text) << at;
-        bytes.replace(at, 3, "\x80");
-        EXPECT_THROW(decodeText(bytes), EEncodingError) << at;
+        const std::string before(at, 'x');
+        const std::string after(40 - at, 'y');
+        for (const auto& [bytes, text] : characters) {
+            EXPECT_EQ(decodeText(before + bytes + after),
+                      std::u16string(at, u'x') + text + std::u16string(40 - at, u'y'))
+                << at;
+        }
+        for (const std::string& bytes : invalid) {
+            EXPECT_THROW(decodeText(before + bytes + after), EEncodingError) << at;
+        }
     }
 }
 
