@@ -2,8 +2,8 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -11,14 +11,31 @@ namespace tarvo {
 
 namespace {
 
+// The first non-empty of LC_ALL, LC_NUMERIC and LANG, found in one pass over the
+// environment rather than three lookups, since every float text with a fraction asks.
 std::string_view effectiveLocaleName() {
-    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            return value;
+    std::string_view lcNumeric;
+    std::string_view lang;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const char* variable = *entry;
+        if (variable[0] != 'L') {
+            continue;
+        }
+        const std::string_view text(variable);
+        if (text.starts_with("LC_ALL=")) {
+            if (text.size() > 7) {
+                return text.substr(7);
+            }
+        } else if (text.starts_with("LC_NUMERIC=")) {
+            lcNumeric = text.substr(11);
+        } else if (text.starts_with("LANG=")) {
+            lang = text.substr(5);
         }
     }
-    return "C";
+    if (!lcNumeric.empty()) {
+        return lcNumeric;
+    }
+    return lang.empty() ? "C" : lang;
 }
 
 // The first character of a UTF-8 text as one UTF-16 unit; "." when it is empty, invalid or
