@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Side by side on the same generated documents: tarvo-dump, our simdjson and RapidJSON
+# "path = value" programs, gron and jq. Prints per document a table of median wall time,
+# throughput, peak memory and the time relative to the simdjson program.
+#
+# usage: bench/compare.sh [SIZE_MB...]        (default: 10 100)
+# environment: RUNS (default 3), BUILD_DIR (default build-bench), JOBS (default 2),
+#              SEED (default 1), SLOW_RUNS_FROM_MB (default 100: gron and jq run once
+#              from this size on, they take minutes)
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$root/build-bench}"
+runs="${RUNS:-3}"
+jobs="${JOBS:-2}"
+seed="${SEED:-1}"
+slow_from="${SLOW_RUNS_FROM_MB:-100}"
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(10 100)
+
+# Tools the comparison runs but the build does not need.
+bench_deps() {
+    local missing=()
+    command -v gron >/dev/null || missing+=(gron)
+    command -v jq >/dev/null || missing+=(jq)
+    [ -x /usr/bin/time ] || missing+=(time)
+    [ ${#missing[@]} -eq 0 ] && return
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
+
+build_tools() {
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_BUILD_APP=OFF \
+        >/dev/null
+    local targets=(tarvo-dump tarvo-gen)
+    for peer in peer-simdjson peer-rapidjson; do
+        if ninja -C "$build" -t targets all 2>/dev/null | grep -q "^$peer:"; then
+            targets+=("$peer")
+        fi
+    done
+    nice -n 5 cmake --build "$build" -j"$jobs" --target "${targets[@]}"
+}
+
+median() {
+    sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+bench_deps
+build_tools
+data="$build/bench-data"
+mkdir -p "$data"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+names=(tarvo-dump peer-simdjson)
+[ -x "$build/bench/peer-rapidjson" ] && names+=(peer-rapidjson)
+names+=(gron jq)
+
+# Runs tool $1 on file $2 once; appends "seconds kilobytes" to $scratch/$1, or "failed".
+run_once() {
+    local name="$1" file="$2" start end
+    local -a command
+    case "$name" in
+        jq) command=(jq -c 'paths(scalars) as $p | [$p, getpath($p)]') ;;
+        gron) command=(gron) ;;
+        tarvo-dump) command=("$build/tools/tarvo-dump") ;;
+        *) command=("$build/bench/$name") ;;
+    esac
+    start=$(date +%s%N)
+    if /usr/bin/time -f %M -o "$scratch/rss" "${command[@]}" "$file" >/dev/null 2>"$scratch/err"; then
+        end=$(date +%s%N)
+        echo "$(( (end - start) / 1000 ))e-6 $(tail -n 1 "$scratch/rss")" >>"$scratch/$name"
+    else
+        echo "failed" >>"$scratch/$name"
+        echo "$name failed on $file: $(head -n 3 "$scratch/err")" >&2
+    fi
+}
+
+for size in "${sizes[@]}"; do
+    file="$data/doc-${size}MB-seed$seed.json"
+    if [ ! -s "$file" ]; then
+        "$build/bench/tarvo-gen" --seed "$seed" "$size" "$file.part"
+        mv "$file.part" "$file"
+    fi
+    bytes=$(stat -c %s "$file")
+    rm -f "$scratch"/peer-* "$scratch"/tarvo-dump "$scratch"/gron "$scratch"/jq
+    # Round robin, so a burst of load from elsewhere on the machine hits every tool alike.
+    for ((run = 1; run <= runs; run++)); do
+        for name in "${names[@]}"; do
+            if [[ ( $name == gron || $name == jq ) && $size -ge $slow_from && $run -gt 1 ]]; then
+                continue
+            fi
+            run_once "$name" "$file"
+        done
+    done
+
+    echo
+    echo "Document: $file ($bytes bytes), median of $runs runs (gron and jq: 1 from ${slow_from} MB)"
+    printf '%-16s %10s %10s %14s %10s\n' tool "median s" "MB/s" "peak RSS MB" "vs simdjson"
+    reference=""
+    if ! grep -q failed "$scratch/peer-simdjson"; then
+        reference=$(awk '{ print $1 }' "$scratch/peer-simdjson" | median)
+    fi
+    for name in "${names[@]}"; do
+        if grep -q failed "$scratch/$name"; then
+            printf '%-16s %10s\n' "$name" failed
+            continue
+        fi
+        seconds=$(awk '{ print $1 }' "$scratch/$name" | median)
+        rss=$(awk '{ print $2 }' "$scratch/$name" | sort -g | tail -n 1)
+        awk -v name="$name" -v s="$seconds" -v rss="$rss" -v bytes="$bytes" -v ref="$reference" \
+            'BEGIN { printf "%-16s %10.3f %10.1f %14.1f %10s\n", name, s, bytes / 1e6 / s, rss / 1024,
+                     ref == "" ? "-" : sprintf("%.2f", s / ref) }'
+    done
+done
