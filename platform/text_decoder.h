@@ -45,8 +45,9 @@ private:
 
     Encoding encoding_ = Encoding::Undecided;
     // Undecided: the first bytes, until they show whether a byte-order mark is there.
-    // UTF-8: the start of a character cut by the end of the last block. UTF-16: an odd byte.
-    unsigned char held_[kMaxHeld] = {};
+    // UTF-8: the start of a character cut by the end of the last block, completed here
+    // (so one byte longer than what is held between blocks). UTF-16: an odd byte.
+    unsigned char held_[kMaxHeld + 1] = {};
     std::size_t heldSize_ = 0;
 };
 
