@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -319,6 +321,56 @@ TEST(StreamReader, EveryBlockSizeMeetsTheEncodingError) {
             }
         }
     }
+}
+
+// Random mixes of characters, stray bytes and marks: however the bytes are cut into
+// blocks, the stream gives what decoding them whole gives, text or encoding error.
+TEST(StreamReader, RandomInputsAgreeWithWholeDecoding) {
+    const std::vector<std::string> fragments = {
+        "a",
+        "{\"k\": 1}",
+        "\xC3\xA9",
+        "\xE2\x82\xAC",
+        "\xF0\x9F\x98\x80",
+        "\xEF\xBB\xBF",
+        "\xFF\xFE",
+        "\xFE\xFF",
+        "\x80",
+        "\xC3",
+        "\xE2\x82",
+        "\xED\xA0\x80",
+        "\0",
+        "\r\n",
+        "\xF4\x8F",
+        std::string(20, 'x'),
+    };
+    std::mt19937 random(20240601);
+    TempFolder folder;
+    int decoded = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string bytes;
+        const int count = static_cast<int>(random() % 12);
+        for (int i = 0; i < count; ++i) {
+            // Mostly valid pieces, so that many inputs decode.
+            const std::size_t pick = random() % 4 == 0 ? random() % fragments.size() : random() % 5;
+            bytes += fragments[pick];
+        }
+        std::optional<std::u16string> whole;
+        try {
+            whole = decodeText(bytes);
+            ++decoded;
+        } catch (const EEncodingError&) {
+        }
+        const std::string file = folder.write("random.json", bytes);
+        const std::size_t blockSize = 1 + random() % 9;
+        TStreamReader reader(file, blockSize);
+        if (whole) {
+            EXPECT_EQ(readAll(reader, round % 2 == 0, blockSize), *whole) << round;
+        } else {
+            EXPECT_THROW(readAll(reader, round % 2 == 0, blockSize), EEncodingError) << round;
+        }
+    }
+    EXPECT_GT(decoded, 100);
 }
 
 TEST(StreamReader, LargeFileInDefaultBlocks) {
