@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Side by side on the same generated documents: tarvo-dump, our simdjson and RapidJSON
-# "path = value" programs, gron and jq. Prints per document a table of median wall time,
-# throughput, peak memory and the time relative to the simdjson program.
+# "path = value" programs, gron and jq. Prints per document a table of median wall time and
+# CPU time (user + system, less disturbed by other load on the machine), throughput, peak
+# memory, and both times relative to the simdjson program.
 #
 # usage: bench/compare.sh [SIZE_MB...]        (default: 10 100)
 # environment: RUNS (default 3), BUILD_DIR (default build-bench), JOBS (default 2),
@@ -58,7 +59,8 @@ names=(tarvo-dump peer-simdjson)
 [ -x "$build/bench/peer-rapidjson" ] && names+=(peer-rapidjson)
 names+=(gron jq)
 
-# Runs tool $1 on file $2 once; appends "seconds kilobytes" to $scratch/$1, or "failed".
+# Runs tool $1 on file $2 once; appends "wall-seconds user-seconds system-seconds
+# peak-kilobytes" to $scratch/$1, or "failed".
 run_once() {
     local name="$1" file="$2" start end
     local -a command
@@ -69,9 +71,10 @@ run_once() {
         *) command=("$build/bench/$name") ;;
     esac
     start=$(date +%s%N)
-    if /usr/bin/time -f %M -o "$scratch/rss" "${command[@]}" "$file" >/dev/null 2>"$scratch/err"; then
+    if /usr/bin/time -f "%U %S %M" -o "$scratch/usage" "${command[@]}" "$file" >/dev/null \
+        2>"$scratch/err"; then
         end=$(date +%s%N)
-        echo "$(( (end - start) / 1000 ))e-6 $(tail -n 1 "$scratch/rss")" >>"$scratch/$name"
+        echo "$(( (end - start) / 1000 ))e-6 $(tail -n 1 "$scratch/usage")" >>"$scratch/$name"
     else
         echo "failed" >>"$scratch/$name"
         echo "$name failed on $file: $(head -n 3 "$scratch/err")" >&2
@@ -81,7 +84,7 @@ run_once() {
 for size in "${sizes[@]}"; do
     file="$data/doc-${size}MB-seed$seed.json"
     if [ ! -s "$file" ]; then
-        "$build/bench/tarvo-gen" --seed "$seed" "$size" "$file.part"
+        "$build/bench/tarvo-gen" --seed "$seed" "$size" "$file.part" 2>"$file.stats"
         mv "$file.part" "$file"
     fi
     bytes=$(stat -c %s "$file")
@@ -97,21 +100,30 @@ for size in "${sizes[@]}"; do
     done
 
     echo
-    echo "Document: $file ($bytes bytes), median of $runs runs (gron and jq: 1 from ${slow_from} MB)"
-    printf '%-16s %10s %10s %14s %10s\n' tool "median s" "MB/s" "peak RSS MB" "vs simdjson"
-    reference=""
+    echo "Document: $file, median of $runs runs (gron and jq: 1 from ${slow_from} MB)"
+    cat "$file.stats" 2>/dev/null || echo "$bytes bytes"
+    printf '%-16s %9s %9s %9s %12s %10s %10s\n' tool "wall s" "cpu s" "MB/s" "peak RSS MB" \
+        "wall/simd" "cpu/simd"
+    wall_ref=""
+    cpu_ref=""
     if ! grep -q failed "$scratch/peer-simdjson"; then
-        reference=$(awk '{ print $1 }' "$scratch/peer-simdjson" | median)
+        wall_ref=$(awk '{ print $1 }' "$scratch/peer-simdjson" | median)
+        cpu_ref=$(awk '{ print $2 + $3 }' "$scratch/peer-simdjson" | median)
     fi
     for name in "${names[@]}"; do
         if grep -q failed "$scratch/$name"; then
-            printf '%-16s %10s\n' "$name" failed
+            printf '%-16s %9s\n' "$name" failed
             continue
         fi
-        seconds=$(awk '{ print $1 }' "$scratch/$name" | median)
-        rss=$(awk '{ print $2 }' "$scratch/$name" | sort -g | tail -n 1)
-        awk -v name="$name" -v s="$seconds" -v rss="$rss" -v bytes="$bytes" -v ref="$reference" \
-            'BEGIN { printf "%-16s %10.3f %10.1f %14.1f %10s\n", name, s, bytes / 1e6 / s, rss / 1024,
-                     ref == "" ? "-" : sprintf("%.2f", s / ref) }'
+        wall=$(awk '{ print $1 }' "$scratch/$name" | median)
+        cpu=$(awk '{ print $2 + $3 }' "$scratch/$name" | median)
+        rss=$(awk '{ print $4 }' "$scratch/$name" | sort -g | tail -n 1)
+        awk -v name="$name" -v wall="$wall" -v cpu="$cpu" -v rss="$rss" -v bytes="$bytes" \
+            -v wall_ref="$wall_ref" -v cpu_ref="$cpu_ref" 'BEGIN {
+                ratio(wall, wall_ref); wall_ratio = r; ratio(cpu, cpu_ref); cpu_ratio = r
+                printf "%-16s %9.3f %9.2f %9.1f %12.1f %10s %10s\n", name, wall, cpu,
+                    bytes / 1e6 / wall, rss / 1024, wall_ratio, cpu_ratio
+            }
+            function ratio(value, reference) { r = (reference == "" || reference == 0) ? "-" : sprintf("%.2f", value / reference) }'
     done
 done
