@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/exception.h"
 #include "platform/json_token.h"
@@ -60,6 +61,66 @@ public:
 private:
     TTextReader& input_;
     // The reader's own state is declared by its implementation below this line.
+
+    // What the next characters may be.
+    enum class TExpect : std::uint8_t {
+        RootValue,      // the root value
+        Member,         // after "{" or "," in an object: a member name or "}"
+        MemberValue,    // after ":"
+        Element,        // after "[" or "," in an array: a value or "]"
+        FirstArgument,  // after "(": a value or ")"
+        Argument,       // after "," in a constructor: a value
+        Separator,      // after a value inside a container: ",", or the closing bracket
+        Nothing,        // after the root value: white space and comments only
+        Ended,          // the input is exhausted or an error was raised
+    };
+    enum class TContainer : std::uint8_t { None, Object, Array, Constructor };
+    // One level of the position model. Its part of the path, from pathStart to the next
+    // level's pathStart, is "." and the member name for an object, "[Position]" otherwise.
+    struct TLevel {
+        TContainer type;
+        std::int64_t position;
+        std::size_t pathStart;
+    };
+    // Line bookkeeping for the text before input_.Data(), which may have been released.
+    struct TLines {
+        std::int64_t offset = 0;     // of input_.Data() in the whole text
+        std::int64_t line = 1;       // the line input_.Data() lies in
+        std::int64_t lineStart = 0;  // offset of that line's first character
+        bool afterCR = false;        // the character before input_.Data() is a CR
+    };
+
+    bool ReadValue(char16_t c);
+    bool ReadMember(char16_t c);
+    bool ReadSeparator(char16_t c);
+    bool SkipWhiteSpace();
+    void ReadMoreInput();
+    bool Refill();
+    bool Available(std::size_t ahead);
+    void ReadString(char16_t quote);
+    void ReadUnquotedName();
+    void ReadNumber();
+    void ReadLiteral(std::u16string_view word, const char* error);
+    void ReadConstructor();
+    void ReadComment();
+    void StartContainer(TContainer type, TJsonToken token);
+    void EndContainer(TJsonToken token);
+    void Scalar(TJsonToken token);
+    void NextIndex();
+    [[noreturn]] void Fail(const std::string& what, const char16_t* at);
+    [[noreturn]] void FailAtEnd(const std::string& what);
+    [[noreturn]] void Raise(const std::string& what, const char16_t* at, bool atEnd);
+
+    const char16_t* cur_ = nullptr;
+    const char16_t* end_ = nullptr;
+    // The start of the token being read: it stays buffered when more text is read.
+    const char16_t* tok_ = nullptr;
+    bool exhausted_ = false;
+    TExpect expect_ = TExpect::RootValue;
+    TLevel current_{TContainer::None, -1, 0};
+    std::vector<TLevel> stack_;
+    std::u16string path_;
+    TLines lines_;
 };
 
 }  // namespace tarvo

@@ -1,0 +1,801 @@
+#include "platform/json_reader.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+
+#include "platform/json_number.h"
+
+namespace tarvo {
+
+namespace {
+
+struct TCodeRange {
+    char16_t first;
+    char16_t last;
+};
+
+constexpr TCodeRange kLettersAndDigits[] = {
+#include "platform/unicode_letters.inc"
+};
+
+// Unicode categories L* and Nd, judged per UTF-16 code unit.
+bool IsLetterOrDigit(char16_t c) {
+    if (c < 0x80) {
+        const char16_t lower = c | 0x20;
+        return (c >= u'0' && c <= u'9') || (lower >= u'a' && lower <= u'z');
+    }
+    const auto* next =
+        std::upper_bound(std::begin(kLettersAndDigits), std::end(kLettersAndDigits), c,
+                         [](char16_t v, const TCodeRange& r) { return v < r.first; });
+    return next != std::begin(kLettersAndDigits) && c <= std::prev(next)->last;
+}
+
+bool IsNameChar(char16_t c) {
+    return IsLetterOrDigit(c) || c == u'_' || c == u'$';
+}
+
+// The Unicode White_Space set.
+bool IsWhiteSpace(char16_t c) {
+    if (c <= 0x20) {
+        return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+    }
+    if (c < 0x85) {
+        return false;
+    }
+    return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
+           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool IsNumberChar(char16_t c) {
+    if (c >= u'0' && c <= u'9') {
+        return true;
+    }
+    const char16_t lower = c | 0x20;
+    return (lower >= u'a' && lower <= u'f') || lower == u'x' || c == u'+' || c == u'-' || c == u'.';
+}
+
+int HexDigit(char16_t c) {
+    if (c >= u'0' && c <= u'9') {
+        return c - u'0';
+    }
+    const char16_t lower = c | 0x20;
+    if (lower >= u'a' && lower <= u'f') {
+        return lower - u'a' + 10;
+    }
+    return -1;
+}
+
+bool IsHighSurrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+void AppendUtf8(std::string& out, std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | c >> 12);
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | c >> 18);
+            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+// A message naming the character found: "<what>: <c>."
+std::string Found(const char* what, char16_t c) {
+    std::string message = what;
+    message += ": ";
+    AppendUtf8(message, std::u16string_view(&c, 1));
+    message += '.';
+    return message;
+}
+
+void AppendIndex(std::u16string& path, std::int64_t index) {
+    char16_t digits[24];
+    char16_t* d = std::end(digits);
+    const bool negative = index < 0;
+    auto magnitude = static_cast<std::uint64_t>(negative ? -index : index);
+    do {
+        *--d = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) {
+        *--d = u'-';
+    }
+    path += u'[';
+    path.append(d, std::end(digits));
+    path += u']';
+}
+
+// Moves the line bookkeeping from lines.offset over the characters [from, to).
+void CountLines(std::int64_t& line, std::int64_t& lineStart, bool& afterCR, std::int64_t& offset,
+                const char16_t* from, const char16_t* to) {
+    for (const char16_t* p = from; p < to; ++p, ++offset) {
+        const char16_t c = *p;
+        if (c > u'\r') {
+            afterCR = false;
+        } else if (c == u'\n') {
+            if (!afterCR) {
+                ++line;
+            }
+            lineStart = offset + 1;
+            afterCR = false;
+        } else if (c == u'\r') {
+            ++line;
+            lineStart = offset + 1;
+            afterCR = true;
+        } else {
+            afterCR = false;
+        }
+    }
+}
+
+constexpr const char* kUnexpectedValue = "Unexpected character encountered while parsing value";
+constexpr const char* kUnterminatedComment = "Unexpected end while parsing comment.";
+constexpr const char* kConstructorEnd = "Unexpected end while parsing constructor.";
+constexpr const char* kConstructorChar = "Unexpected character while parsing constructor";
+
+}  // namespace
+
+EJsonReaderException::EJsonReaderException(const std::string& message, std::u16string_view path,
+                                           std::int64_t line, std::int64_t position)
+    : Exception(message), path_(path), line_(line), position_(position) {}
+
+TJsonTextReader::TJsonTextReader(TTextReader& input) : input_(input) {
+    cur_ = input_.Data();
+    tok_ = cur_;
+    end_ = cur_ + input_.Size();
+}
+
+TJsonTextReader::~TJsonTextReader() {
+    input_.Close();
+}
+
+std::u16string_view TJsonTextReader::Path() const {
+    if (current_.type == TContainer::None) {
+        return {};
+    }
+    // At the start of a container the path is that of the container, not of its inside.
+    if (token_ == TJsonToken::StartObject || token_ == TJsonToken::StartArray ||
+        token_ == TJsonToken::StartConstructor) {
+        return std::u16string_view(path_.data(), current_.pathStart);
+    }
+    return path_;
+}
+
+bool TJsonTextReader::Read() {
+    for (;;) {
+        if (expect_ == TExpect::Ended || !SkipWhiteSpace()) {
+            expect_ = TExpect::Ended;
+            token_ = TJsonToken::None;
+            value_.SetEmpty();
+            return false;
+        }
+        const char16_t c = *cur_;
+        if (c == u'/') {
+            ReadComment();
+            return true;
+        }
+        switch (expect_) {
+            case TExpect::Member:
+                return ReadMember(c);
+            case TExpect::Separator:
+            case TExpect::Nothing:
+                if (ReadSeparator(c)) {
+                    return true;
+                }
+                break;
+            default:
+                return ReadValue(c);
+        }
+    }
+}
+
+bool TJsonTextReader::ReadValue(char16_t c) {
+    switch (c) {
+        case u'"':
+        case u'\'':
+            ReadString(c);
+            Scalar(TJsonToken::String);
+            return true;
+        case u'{':
+            ++cur_;
+            StartContainer(TContainer::Object, TJsonToken::StartObject);
+            value_.SetEmpty();
+            expect_ = TExpect::Member;
+            return true;
+        case u'[':
+            ++cur_;
+            StartContainer(TContainer::Array, TJsonToken::StartArray);
+            value_.SetEmpty();
+            expect_ = TExpect::Element;
+            return true;
+        case u',':
+            // An empty slot; the comma stays to separate it from what follows.
+            if (expect_ == TExpect::RootValue) {
+                break;
+            }
+            value_.SetEmpty();
+            Scalar(TJsonToken::Undefined);
+            return true;
+        case u']':
+            if (expect_ != TExpect::Element) {
+                break;
+            }
+            ++cur_;
+            EndContainer(TJsonToken::EndArray);
+            return true;
+        case u')':
+            if (expect_ != TExpect::FirstArgument) {
+                break;
+            }
+            ++cur_;
+            EndContainer(TJsonToken::EndConstructor);
+            return true;
+        case u't':
+            ReadLiteral(u"true", "Error parsing boolean value.");
+            value_.SetBoolean(true);
+            Scalar(TJsonToken::Boolean);
+            return true;
+        case u'f':
+            ReadLiteral(u"false", "Error parsing boolean value.");
+            value_.SetBoolean(false);
+            Scalar(TJsonToken::Boolean);
+            return true;
+        case u'n':
+            tok_ = cur_;
+            if (!Available(1)) {
+                FailAtEnd("Error parsing null value.");
+            }
+            if (cur_[1] == u'e') {
+                ReadConstructor();
+                return true;
+            }
+            if (cur_[1] != u'u') {
+                Fail("Error parsing null value.", cur_ + 1);
+            }
+            ReadLiteral(u"null", "Error parsing null value.");
+            value_.SetEmpty();
+            Scalar(TJsonToken::Null);
+            return true;
+        case u'u':
+            ReadLiteral(u"undefined", "Error parsing undefined value.");
+            value_.SetEmpty();
+            Scalar(TJsonToken::Undefined);
+            return true;
+        case u'N':
+            ReadLiteral(u"NaN", "Cannot read NaN value.");
+            value_.SetDouble(std::numeric_limits<double>::quiet_NaN());
+            Scalar(TJsonToken::Float);
+            return true;
+        case u'I':
+            ReadLiteral(u"Infinity", "Cannot read Infinity value.");
+            value_.SetDouble(std::numeric_limits<double>::infinity());
+            Scalar(TJsonToken::Float);
+            return true;
+        case u'-':
+            tok_ = cur_;
+            if (Available(1) && cur_[1] == u'I') {
+                ReadLiteral(u"-Infinity", "Cannot read -Infinity value.");
+                value_.SetDouble(-std::numeric_limits<double>::infinity());
+                Scalar(TJsonToken::Float);
+                return true;
+            }
+            ReadNumber();
+            return true;
+        default:
+            if ((c >= u'0' && c <= u'9') || c == u'.') {
+                ReadNumber();
+                return true;
+            }
+            break;
+    }
+    Fail(Found(kUnexpectedValue, c), cur_);
+}
+
+bool TJsonTextReader::ReadMember(char16_t c) {
+    if (c == u'}') {
+        ++cur_;
+        EndContainer(TJsonToken::EndObject);
+        return true;
+    }
+    if (c == u'"' || c == u'\'') {
+        ReadString(c);
+    } else if (IsNameChar(c)) {
+        ReadUnquotedName();
+    } else {
+        Fail(Found("Invalid property identifier character", c), cur_);
+    }
+    if (!SkipWhiteSpace()) {
+        FailAtEnd("Unexpected end after property name. Expected ':'.");
+    }
+    if (*cur_ != u':') {
+        Fail(Found("Invalid character after parsing property name. Expected ':' but got", *cur_),
+             cur_);
+    }
+    ++cur_;
+    path_.resize(current_.pathStart);
+    if (current_.pathStart != 0) {
+        path_ += u'.';
+    }
+    path_ += value_.AsString();
+    token_ = TJsonToken::PropertyName;
+    expect_ = TExpect::MemberValue;
+    return true;
+}
+
+bool TJsonTextReader::ReadSeparator(char16_t c) {
+    if (expect_ == TExpect::Nothing) {
+        Fail(Found("Additional text encountered after finished reading JSON content", c), cur_);
+    }
+    TContainer closes = TContainer::None;
+    TJsonToken token = TJsonToken::None;
+    switch (c) {
+        case u',':
+            ++cur_;
+            expect_ = current_.type == TContainer::Object  ? TExpect::Member
+                      : current_.type == TContainer::Array ? TExpect::Element
+                                                           : TExpect::Argument;
+            return false;
+        case u'}':
+            closes = TContainer::Object;
+            token = TJsonToken::EndObject;
+            break;
+        case u']':
+            closes = TContainer::Array;
+            token = TJsonToken::EndArray;
+            break;
+        case u')':
+            closes = TContainer::Constructor;
+            token = TJsonToken::EndConstructor;
+            break;
+        default:
+            Fail(Found("After parsing a value an unexpected character was encountered", c), cur_);
+    }
+    if (closes != current_.type) {
+        static constexpr const char* kTokens[] = {"", "EndObject", "EndArray", "EndConstructor"};
+        static constexpr const char* kTypes[] = {"None", "Object", "Array", "Constructor"};
+        Fail(std::string("JsonToken ") + kTokens[static_cast<int>(closes)] +
+                 " is not valid for closing JsonType " + kTypes[static_cast<int>(current_.type)] +
+                 ".",
+             cur_);
+    }
+    ++cur_;
+    EndContainer(token);
+    return true;
+}
+
+bool TJsonTextReader::SkipWhiteSpace() {
+    for (;;) {
+        while (cur_ < end_) {
+            const char16_t c = *cur_;
+            if (c > u' ') {
+                if (c < 0x85 || !IsWhiteSpace(c)) {
+                    return true;
+                }
+            } else if (c != u' ' && (c < 0x09 || c > 0x0D)) {
+                return true;
+            }
+            ++cur_;
+        }
+        tok_ = cur_;
+        if (!Refill()) {
+            return false;
+        }
+    }
+}
+
+void TJsonTextReader::ReadMoreInput() {
+    const char16_t* data = input_.Data();
+    const std::size_t size = input_.Size();
+    const auto consumed = static_cast<std::size_t>(tok_ - data);
+    const auto scanned = static_cast<std::size_t>(cur_ - tok_);
+    TLines counted = lines_;
+    CountLines(counted.line, counted.lineStart, counted.afterCR, counted.offset, data, tok_);
+    const bool more = input_.ReadMore(consumed);
+    // A reader that finds nothing more may or may not have released the characters.
+    const bool released = more || (consumed != 0 && input_.Size() + consumed == size);
+    if (released) {
+        lines_ = counted;
+    }
+    data = input_.Data();
+    tok_ = data + (released ? 0 : consumed);
+    cur_ = tok_ + scanned;
+    end_ = data + input_.Size();
+    exhausted_ = !more;
+}
+
+bool TJsonTextReader::Refill() {
+    while (cur_ == end_ && !exhausted_) {
+        ReadMoreInput();
+    }
+    return cur_ < end_;
+}
+
+bool TJsonTextReader::Available(std::size_t ahead) {
+    while (static_cast<std::size_t>(end_ - cur_) <= ahead && !exhausted_) {
+        ReadMoreInput();
+    }
+    return static_cast<std::size_t>(end_ - cur_) > ahead;
+}
+
+void TJsonTextReader::ReadString(char16_t quote) {
+    std::u16string& text = value_.StartString();
+    tok_ = cur_;
+    ++cur_;
+    // A high surrogate from a \u escape, waiting for its low half.
+    char16_t high = 0;
+    for (;;) {
+        const char16_t* run = cur_;
+        const char16_t* end = end_;
+        const char16_t* p = cur_;
+        while (p < end && *p != quote && *p != u'\\') {
+            ++p;
+        }
+        cur_ = p;
+        if (p != run) {
+            if (high != 0) {
+                text += u'\uFFFD';
+                high = 0;
+            }
+            text.append(run, p);
+        }
+        if (cur_ == end_) {
+            if (!Refill()) {
+                FailAtEnd(
+                    Found("Unterminated string. Expected delimiter", quote == u'"' ? u'"' : u'\''));
+            }
+            continue;
+        }
+        if (*cur_ == quote) {
+            ++cur_;
+            if (high != 0) {
+                text += u'\uFFFD';
+            }
+            return;
+        }
+        if (!Available(1)) {
+            FailAtEnd(Found("Unterminated string. Expected delimiter", quote));
+        }
+        const char16_t escape = cur_[1];
+        if (escape == u'u') {
+            char16_t unit = 0;
+            for (std::size_t i = 2; i < 6; ++i) {
+                if (!Available(i)) {
+                    FailAtEnd("Unexpected end while parsing Unicode escape sequence.");
+                }
+                const int digit = HexDigit(cur_[i]);
+                if (digit < 0) {
+                    Fail(Found("Invalid Unicode escape sequence, expected a hexadecimal digit but "
+                               "got",
+                               cur_[i]),
+                         cur_ + i);
+                }
+                unit = static_cast<char16_t>(unit << 4 | digit);
+            }
+            cur_ += 6;
+            if (high != 0) {
+                if (IsLowSurrogate(unit)) {
+                    text += high;
+                    text += unit;
+                    high = 0;
+                    continue;
+                }
+                text += u'\uFFFD';
+                high = 0;
+            }
+            if (IsHighSurrogate(unit)) {
+                high = unit;
+            } else if (IsLowSurrogate(unit)) {
+                text += u'\uFFFD';
+            } else {
+                text += unit;
+            }
+            continue;
+        }
+        char16_t meant;
+        switch (escape) {
+            case u'"':
+            case u'\'':
+            case u'/':
+            case u'\\':
+                meant = escape;
+                break;
+            case u'b':
+                meant = u'\b';
+                break;
+            case u'f':
+                meant = u'\f';
+                break;
+            case u'n':
+                meant = u'\n';
+                break;
+            case u'r':
+                meant = u'\r';
+                break;
+            case u't':
+                meant = u'\t';
+                break;
+            default: {
+                const char16_t bad[] = {u'\\', escape};
+                std::string message = "Bad JSON escape sequence: ";
+                AppendUtf8(message, std::u16string_view(bad, 2));
+                message += '.';
+                Fail(message, cur_ + 1);
+            }
+        }
+        if (high != 0) {
+            text += u'\uFFFD';
+            high = 0;
+        }
+        text += meant;
+        cur_ += 2;
+    }
+}
+
+void TJsonTextReader::ReadUnquotedName() {
+    tok_ = cur_;
+    for (;;) {
+        while (cur_ < end_ && IsNameChar(*cur_)) {
+            ++cur_;
+        }
+        if (cur_ < end_) {
+            break;
+        }
+        if (!Refill()) {
+            FailAtEnd("Unexpected end while parsing unquoted property name.");
+        }
+    }
+    if (*cur_ != u':' && !IsWhiteSpace(*cur_)) {
+        Fail(Found("Invalid JavaScript property identifier character", *cur_), cur_);
+    }
+    value_.StartString().assign(tok_, cur_);
+}
+
+void TJsonTextReader::ReadNumber() {
+    tok_ = cur_;
+    for (;;) {
+        while (cur_ < end_ && IsNumberChar(*cur_)) {
+            ++cur_;
+        }
+        if (cur_ < end_ || !Refill()) {
+            break;
+        }
+    }
+    if (cur_ < end_) {
+        const char16_t c = *cur_;
+        if (c != u',' && c != u']' && c != u'}' && c != u')' && c != u'/' && !IsWhiteSpace(c)) {
+            Fail(Found("Unexpected character encountered while parsing number", c), cur_);
+        }
+    }
+    const std::u16string_view text(tok_, static_cast<std::size_t>(cur_ - tok_));
+    const TJsonNumber number = ClassifyJsonNumber(text);
+    switch (number.kind) {
+        case TJsonNumber::Kind::Int32:
+            value_.SetInt32(static_cast<std::int32_t>(number.integer));
+            Scalar(TJsonToken::Integer);
+            return;
+        case TJsonNumber::Kind::Int64:
+            value_.SetInt64(number.integer);
+            Scalar(TJsonToken::Integer);
+            return;
+        case TJsonNumber::Kind::Double:
+            value_.SetDouble(number.real);
+            Scalar(TJsonToken::Float);
+            return;
+        case TJsonNumber::Kind::Invalid:
+            break;
+    }
+    constexpr std::size_t kShown = 64;
+    std::string message = "Input string '";
+    AppendUtf8(message, text.substr(0, kShown));
+    message += text.size() > kShown ? "...' is not a valid number." : "' is not a valid number.";
+    Fail(message, tok_);
+}
+
+void TJsonTextReader::ReadLiteral(std::u16string_view word, const char* error) {
+    tok_ = cur_;
+    for (std::size_t i = 1; i < word.size(); ++i) {
+        if (!Available(i)) {
+            FailAtEnd(error);
+        }
+        if (cur_[i] != word[i]) {
+            Fail(error, cur_ + i);
+        }
+    }
+    cur_ += word.size();
+    // A separator must follow: white space, ",", "]", "}", a comment, ")" in a constructor,
+    // or the end of the input.
+    if (!Available(0)) {
+        return;
+    }
+    const char16_t c = *cur_;
+    if (c == u',' || c == u']' || c == u'}' || IsWhiteSpace(c) ||
+        (c == u')' && current_.type == TContainer::Constructor) ||
+        (c == u'/' && Available(1) && (cur_[1] == u'/' || cur_[1] == u'*'))) {
+        return;
+    }
+    Fail(error, cur_);
+}
+
+void TJsonTextReader::ReadConstructor() {
+    // "ne" has been seen at cur_.
+    if (!Available(2)) {
+        FailAtEnd(kConstructorEnd);
+    }
+    if (cur_[2] != u'w') {
+        Fail(Found(kConstructorChar, cur_[2]), cur_ + 2);
+    }
+    cur_ += 3;
+    if (!Available(0)) {
+        FailAtEnd(kConstructorEnd);
+    }
+    if (!IsWhiteSpace(*cur_)) {
+        Fail(Found(kConstructorChar, *cur_), cur_);
+    }
+    if (!SkipWhiteSpace()) {
+        FailAtEnd(kConstructorEnd);
+    }
+    tok_ = cur_;
+    for (;;) {
+        while (cur_ < end_ && IsLetterOrDigit(*cur_)) {
+            ++cur_;
+        }
+        if (cur_ < end_) {
+            break;
+        }
+        if (!Refill()) {
+            FailAtEnd(kConstructorEnd);
+        }
+    }
+    if (cur_ == tok_) {
+        Fail(Found(kConstructorChar, *cur_), cur_);
+    }
+    value_.StartString().assign(tok_, cur_);
+    if (!SkipWhiteSpace()) {
+        FailAtEnd(kConstructorEnd);
+    }
+    if (*cur_ != u'(') {
+        Fail(Found(kConstructorChar, *cur_), cur_);
+    }
+    ++cur_;
+    StartContainer(TContainer::Constructor, TJsonToken::StartConstructor);
+    expect_ = TExpect::FirstArgument;
+}
+
+void TJsonTextReader::ReadComment() {
+    tok_ = cur_;
+    if (!Available(1)) {
+        FailAtEnd(kUnterminatedComment);
+    }
+    const char16_t kind = cur_[1];
+    if (kind == u'*') {
+        cur_ += 2;
+        for (;;) {
+            while (cur_ < end_ && *cur_ != u'*') {
+                ++cur_;
+            }
+            if (cur_ == end_) {
+                if (!Refill()) {
+                    FailAtEnd(kUnterminatedComment);
+                }
+                continue;
+            }
+            if (!Available(1)) {
+                FailAtEnd(kUnterminatedComment);
+            }
+            if (cur_[1] == u'/') {
+                break;
+            }
+            ++cur_;
+        }
+        value_.StartString().assign(tok_ + 2, cur_);
+        cur_ += 2;
+    } else if (kind == u'/') {
+        cur_ += 2;
+        for (;;) {
+            while (cur_ < end_ && *cur_ != u'\n' && *cur_ != u'\r') {
+                ++cur_;
+            }
+            if (cur_ < end_ || !Refill()) {
+                break;
+            }
+        }
+        if (cur_ == end_ && cur_ == tok_ + 2) {
+            FailAtEnd(kUnterminatedComment);
+        }
+        value_.StartString().assign(tok_ + 2, cur_);
+    } else {
+        Fail(Found("Error parsing comment. Expected: *, got", kind), cur_ + 1);
+    }
+    token_ = TJsonToken::Comment;
+}
+
+void TJsonTextReader::StartContainer(TContainer type, TJsonToken token) {
+    NextIndex();
+    if (current_.type != TContainer::None) {
+        stack_.push_back(current_);
+    }
+    current_ = TLevel{type, -1, path_.size()};
+    if (type == TContainer::Object) {
+        if (!path_.empty()) {
+            path_ += u'.';
+        }
+    } else {
+        AppendIndex(path_, -1);
+    }
+    token_ = token;
+}
+
+void TJsonTextReader::EndContainer(TJsonToken token) {
+    path_.resize(current_.pathStart);
+    if (stack_.empty()) {
+        current_ = TLevel{TContainer::None, -1, 0};
+    } else {
+        current_ = stack_.back();
+        stack_.pop_back();
+    }
+    token_ = token;
+    value_.SetEmpty();
+    expect_ = current_.type == TContainer::None ? TExpect::Nothing : TExpect::Separator;
+}
+
+void TJsonTextReader::Scalar(TJsonToken token) {
+    NextIndex();
+    token_ = token;
+    expect_ = current_.type == TContainer::None ? TExpect::Nothing : TExpect::Separator;
+}
+
+void TJsonTextReader::NextIndex() {
+    if (current_.type == TContainer::Array || current_.type == TContainer::Constructor) {
+        ++current_.position;
+        path_.resize(current_.pathStart);
+        AppendIndex(path_, current_.position);
+    }
+}
+
+void TJsonTextReader::Fail(const std::string& what, const char16_t* at) {
+    Raise(what, at, false);
+}
+
+void TJsonTextReader::FailAtEnd(const std::string& what) {
+    Raise(what, end_, true);
+}
+
+void TJsonTextReader::Raise(const std::string& what, const char16_t* at, bool atEnd) {
+    TLines where = lines_;
+    CountLines(where.line, where.lineStart, where.afterCR, where.offset, input_.Data(), at);
+    const std::int64_t position = where.offset - where.lineStart + (atEnd ? 0 : 1);
+    const std::u16string_view path = Path();
+    std::string message = what;
+    message += " Path '";
+    AppendUtf8(message, path);
+    message += "', line ";
+    message += std::to_string(where.line);
+    message += ", position ";
+    message += std::to_string(position);
+    message += '.';
+    expect_ = TExpect::Ended;
+    throw EJsonReaderException(message, path, where.line, position);
+}
+
+}  // namespace tarvo
