@@ -1,0 +1,334 @@
+#include "app/Unit1.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <chrono>
+
+#include "app/error_box.h"
+#include "load/busy_place.h"
+#include "load/clipboard_source.h"
+#include "load/file_source.h"
+#include "platform/file_text.h"
+
+namespace tarvo {
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The UI thread applies waiting steps for at most this long per turn of the event loop, so
+// painting, input and the busy indicator keep their turns during a big load.
+constexpr std::chrono::milliseconds kDrainSlice{8};
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    scale_ = logicalDpiX() / 96.0;
+    setWindowTitle(QStringLiteral("Tarvo"));
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
+        QFont tahoma(QStringLiteral("Tahoma"));
+        tahoma.setPixelSize(scaled(11));
+        setFont(tahoma);
+    }
+
+    // Controls in the order the window has always created them; the busy panel comes last
+    // so that it lies above the tree and the listing.
+    Splitter1 = new TSplitter(this);
+    Splitter1->SetMinSize(scaled(30));
+    connect(Splitter1, &TSplitter::paneWidthChosen, this, &TForm1::setPanel2Width);
+
+    Panel1 = new TPanel(this);
+    SpeedButton1 = new TSpeedButton(Panel1);
+    SpeedButton1->setGeometry(scaled(4), scaled(4), scaled(48), scaled(48));
+    SpeedButton1->SetHint(QStringLiteral("File"));
+    SpeedButton1->SetGlyph(
+        renderSvg(QStringLiteral(":/res/glyph_file.svg"), QSize(scaled(40), scaled(40))));
+    connect(SpeedButton1, &TSpeedButton::clicked, this,
+            [this] { runHandler(this, [this] { SpeedButton1Click(); }); });
+    SpeedButton2 = new TSpeedButton(Panel1);
+    SpeedButton2->setGeometry(scaled(54), scaled(4), scaled(48), scaled(48));
+    SpeedButton2->SetHint(QStringLiteral("Control + V"));
+    SpeedButton2->SetGlyph(
+        renderSvg(QStringLiteral(":/res/glyph_clipboard.svg"), QSize(scaled(40), scaled(40))));
+    connect(SpeedButton2, &TSpeedButton::clicked, this,
+            [this] { runHandler(this, [this] { SpeedButton2Click(); }); });
+
+    TreeView1 = new TTreeView(this);
+    TreeView1->SetIndent(scaled(19));
+
+    Panel2 = new TPanel(this);
+    Panel2->resize(scaled(185), Panel2->height());
+    Memo1 = new TMemo(Panel2);
+    Memo1->setMinimumSize(1, 1);
+    Memo1->Lines().Add(QStringLiteral("Memo1"));
+    Panel3 = new TPanel(Panel2);
+    Panel3->setFixedHeight(scaled(41));
+    auto* panel2Layout = new QVBoxLayout(Panel2);
+    panel2Layout->setContentsMargins(1, 1, 1, 1);
+    panel2Layout->setSpacing(0);
+    panel2Layout->addWidget(Memo1, 1);
+    panel2Layout->addWidget(Panel3);
+
+    Panel4 = new TPanel(this);
+    Panel4->setGeometry(scaled(120), scaled(112), scaled(200), scaled(70));
+    ActivityIndicator1 = new TActivityIndicator(Panel4);
+    ActivityIndicator1->setGeometry(scaled(67), scaled(3), scaled(64), scaled(64));
+    ActivityIndicator1->SetFrameDelay(50);
+    ActivityIndicator1->SetAnimate(true);
+
+    OpenDialog1 = std::make_unique<TOpenDialog>(QStringList{QStringLiteral("JSON FILE (*.json)"),
+                                                            QStringLiteral("JS (*.js)"),
+                                                            QStringLiteral("TEXT (*.txt)")});
+
+    ImageList1 = std::make_unique<TImageList>(QSize(scaled(16), scaled(16)));
+    for (const char* name : {"node_object", "node_string", "node_number", "node_null"}) {
+        ImageList1->AddSvg(QStringLiteral(":/res/%1.svg").arg(QLatin1String(name)));
+    }
+    TreeView1->SetImages(ImageList1.get());
+
+    setTabOrder(TreeView1, Memo1);
+    TreeView1->setFocus();
+    resize(scaled(554), scaled(289));
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+    if (Form1 == this) {
+        Form1 = nullptr;
+    }
+}
+
+int TForm1::scaled(int pixels) const {
+    return static_cast<int>(pixels * scale_ + 0.5);
+}
+
+void TForm1::FormCreate() {
+    Memo1->Lines().Clear();
+    Panel4->hide();
+}
+
+// A walk still running is stopped and joined first: only then may its readers go.
+void TForm1::FormDestroy() {
+    if (worker_) {
+        worker_->stop();
+        worker_.reset();
+    }
+    jsonReader.reset();
+    stringReader.reset();
+}
+
+void TForm1::FormResize() {
+    const int width = frameGeometry().width();
+    if (Panel2->width() + 20 >= width) {
+        Panel2->resize(width / 3, Panel2->height());
+    }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+    alignControls();
+}
+
+void TForm1::setPanel2Width(int width) {
+    Panel2->resize(width, Panel2->height());
+    alignControls();
+}
+
+// The bar across the top, the listing pane against the right edge with the splitter to
+// its left, the tree in the rest. The busy panel keeps its place.
+void TForm1::alignControls() {
+    const int top = scaled(56);
+    const int height = std::max(0, this->height() - top);
+    const int paneWidth = Panel2->width();
+    const int splitterWidth = scaled(3);
+    Panel1->setGeometry(0, 0, width(), top);
+    Panel2->setGeometry(width() - paneWidth, top, paneWidth, height);
+    Splitter1->setGeometry(width() - paneWidth - splitterWidth, top, splitterWidth, height);
+    TreeView1->setGeometry(0, top, std::max(0, width() - paneWidth - splitterWidth), height);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Key releases are seen by the window before any control gets them, whichever has the
+    // focus.
+    if (!keyPreview_ && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        keyPreview_ = true;
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease && watched == windowHandle()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) {
+            runHandler(this, [&] { FormKeyUp(key->key(), key->modifiers()); });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::SpeedButton1Click() {
+    if (!OpenDialog1->Execute(this)) {
+        return;
+    }
+    const std::string fileName = QFile::encodeName(OpenDialog1->FileName()).toStdString();
+    if (!FileExists(fileName)) {
+        return;
+    }
+    std::u16string text = readFileText(fileName);
+    if (!text.empty()) {
+        loadJson(std::move(text));
+    }
+}
+
+void TForm1::SpeedButton2Click() {
+    loadJson(clipboardText().toStdU16String());
+}
+
+// A paste while a walk runs is ignored: it would clear nodes and readers the walk still
+// uses.
+void TForm1::FormKeyUp(int key, Qt::KeyboardModifiers shift) {
+    if ((shift & Qt::ControlModifier) && key == Qt::Key_V && !Walking()) {
+        loadJson(clipboardText().toStdU16String());
+    }
+}
+
+void TForm1::loadJson(std::u16string text) {
+    if (TreeView1->TopItem()) {
+        TreeView1->Items().Clear();
+        Memo1->Lines().Clear();
+    }
+    if (text.empty()) {
+        return;
+    }
+    SpeedButton1->setEnabled(false);
+    SpeedButton2->setEnabled(false);
+    const QRect outer = frameGeometry();
+    const QPoint place = busyPanelPlace(outer.width(), outer.height());
+    Panel4->move(Panel4->x(), place.y());
+    Panel4->move(place.x(), Panel4->y());
+    Panel4->show();
+    Panel4->raise();
+    json_totree(makeReader(std::move(text)));
+}
+
+TJsonTextReader& TForm1::makeReader(std::u16string text) {
+    jsonReader.reset();
+    stringReader.reset();
+    stringReader = std::make_unique<TStringReader>(std::move(text));
+    jsonReader = std::make_unique<TJsonTextReader>(*stringReader);
+    return *jsonReader;
+}
+
+// Starts the worker; its steps come back through its queue to drainSteps. A worker that
+// cannot start leaves the busy state before the failure is reported.
+void TForm1::json_totree(TJsonTextReader& reader) {
+    walkBase_ = static_cast<NodeStore::Id>(TreeView1->Items().Count());
+    walkFailed_ = false;
+    try {
+        worker_ = std::make_unique<WalkWorker>(reader, [this] {
+            QMetaObject::invokeMethod(this, &TForm1::drainSteps, Qt::QueuedConnection);
+        });
+    } catch (const Exception&) {
+        finishWalk();
+        throw;
+    }
+}
+
+// Applies waiting batches in token order for one time slice, announcing the new rows once
+// per parent, and comes back on the next turn of the event loop while more are waiting.
+void TForm1::drainSteps() {
+    if (!worker_) {
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kDrainSlice;
+    bool finished = false;
+    bool more = false;
+    TTreeNodes items = TreeView1->Items();
+    items.BeginUpdate();
+    Memo1->Lines().BeginUpdate();
+    while (auto batch = worker_->queue().tryPop()) {
+        if (!walkFailed_) {
+            // A step the tree refuses ends the walk: the worker raises the failure at its
+            // next hand-off, and the steps already on their way are dropped.
+            try {
+                applyBatch(**batch);
+            } catch (...) {
+                walkFailed_ = true;
+                worker_->queue().fail(std::current_exception());
+            }
+        }
+        if ((*batch)->last) {
+            finished = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            more = true;
+            break;
+        }
+    }
+    Memo1->Lines().EndUpdate();
+    items.EndUpdate();
+    if (finished) {
+        finishWalk();
+    } else if (more) {
+        QMetaObject::invokeMethod(this, &TForm1::drainSteps, Qt::QueuedConnection);
+    }
+}
+
+void TForm1::applyBatch(const StepBatch& batch) {
+    for (const WalkStep& step : batch.steps) {
+        if (step.value) {
+            addChild(batch, step);
+        } else {
+            addObjectNode(batch, step);
+        }
+    }
+}
+
+TTreeNode TForm1::walkNode(NodeId id) {
+    if (id == kNoParent) {
+        return {};
+    }
+    return TreeView1->Items().Item(walkBase_ + id);
+}
+
+void TForm1::addObjectNode(const StepBatch& batch, const WalkStep& step) {
+    const TTreeNode parent = walkNode(step.parent);
+    const std::u16string_view path = batch.second(step);
+    TTreeNode node = parent ? TreeView1->Items().AddChild(parent, batch.first(step), path)
+                            : TreeView1->Items().Add({}, batch.first(step), path);
+    node.SetImageIndex(kIconObject);
+    node.SetSelectedIndex(kIconObject);
+    if (!path.empty()) {
+        Memo1->Lines().AddNode(node);
+    }
+}
+
+// The value-node step: name and text come from the walk, which derived the name on the
+// worker thread.
+void TForm1::addChild(const StepBatch& batch, const WalkStep& step) {
+    TTreeNode node = TreeView1->Items().AddChildValue(walkNode(step.parent), batch.first(step),
+                                                      batch.second(step), step.icon);
+    Memo1->Lines().AddNode(node);
+    node.SetImageIndex(step.icon);
+    node.SetSelectedIndex(step.icon);
+}
+
+// The finishing step: the busy state ends; the readers stay until the next load.
+void TForm1::finishWalk() {
+    SpeedButton1->setEnabled(true);
+    SpeedButton2->setEnabled(true);
+    Panel4->hide();
+    if (worker_) {
+        worker_->join();
+        worker_.reset();
+    }
+}
+
+}  // namespace tarvo

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "load/walk_worker.h"
+#include "platform/json_reader.h"
+#include "platform/qt/activity_indicator.h"
+#include "platform/qt/controls.h"
+#include "platform/qt/image_list.h"
+#include "platform/qt/memo.h"
+#include "platform/qt/splitter.h"
+#include "platform/qt/tree_view.h"
+#include "platform/string_reader.h"
+
+namespace tarvo {
+
+// Tarvo's one window: the JSON tree on the left, the flat listing on the right, a bar with
+// the open and paste buttons on top and a busy panel that floats above both while a
+// document loads.
+class TForm1 final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    TPanel* Panel1;
+    TSpeedButton* SpeedButton1;
+    TTreeView* TreeView1;
+    TMemo* Memo1;
+    TSplitter* Splitter1;
+    std::unique_ptr<TOpenDialog> OpenDialog1;
+    std::unique_ptr<TImageList> ImageList1;
+    TPanel* Panel2;
+    TPanel* Panel3;
+    TSpeedButton* SpeedButton2;
+    TPanel* Panel4;
+    TActivityIndicator* ActivityIndicator1;
+
+    void SpeedButton1Click();
+    void FormCreate();
+    void FormDestroy();
+    void FormResize();
+    void SpeedButton2Click();
+    // `key` is a Qt key code; `shift` the modifiers held when the key went up.
+    void FormKeyUp(int key, Qt::KeyboardModifiers shift);
+
+    // Clears what is shown, enters the busy state and starts the walk over `text`; empty
+    // text only clears.
+    void loadJson(std::u16string text);
+    // True from the start of a walk to its finishing step.
+    bool Walking() const { return worker_ != nullptr; }
+    const TStringReader* StringReader() const { return stringReader.get(); }
+    const TJsonTextReader* JsonReader() const { return jsonReader.get(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TJsonTextReader& makeReader(std::u16string text);
+    void json_totree(TJsonTextReader& reader);
+    void drainSteps();
+    void applyBatch(const StepBatch& batch);
+    void addObjectNode(const StepBatch& batch, const WalkStep& step);
+    void addChild(const StepBatch& batch, const WalkStep& step);
+    void finishWalk();
+    TTreeNode walkNode(NodeId id);
+    void setPanel2Width(int width);
+    void alignControls();
+    int scaled(int pixels) const;
+
+    std::unique_ptr<TStringReader> stringReader;
+    std::unique_ptr<TJsonTextReader> jsonReader;
+    std::unique_ptr<WalkWorker> worker_;
+    NodeStore::Id walkBase_ = 0;  // store id of the walk's node 0
+    bool walkFailed_ = false;
+    bool keyPreview_ = false;
+    double scale_ = 1.0;
+};
+
+// The window, while it exists.
+extern TForm1* Form1;
+
+}  // namespace tarvo

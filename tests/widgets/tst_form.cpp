@@ -1,0 +1,515 @@
+// The window as a user meets it: its start state, loads from the clipboard and from files,
+// the busy state, the layout rules, the error box and closing during a load.
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+
+#include "app/Unit1.h"
+#include "app/error_box.h"
+#include "app/start.h"
+#include "load/busy_place.h"
+#include "load/file_source.h"
+#include "platform/exception.h"
+
+using namespace tarvo;
+
+Q_DECLARE_METATYPE(std::exception_ptr)
+
+namespace {
+
+// What a tree shows, one line per node: two spaces per level, the icon index, the caption.
+QString treeOutline(const TreeModel& model, const QModelIndex& parent = {}, int depth = 0) {
+    QString out;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        const NodeStore::Id id = model.idOf(index);
+        out += QString(depth * 2, u' ') + QString::number(model.store().imageIndex(id)) + u' ' +
+               index.data().toString() + u'\n';
+        out += treeOutline(model, index, depth + 1);
+    }
+    return out;
+}
+
+QStringList listing(TMemo* memo) {
+    QStringList lines;
+    for (int i = 0; i < memo->Lines().Count(); ++i) {
+        lines << memo->Lines().Strings(i);
+    }
+    return lines;
+}
+
+// Runs `act` on the modal widget of type T as soon as one is open.
+template <typename T>
+void whenModal(std::function<void(T*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->deleteLater();
+            timer->stop();
+            act(widget);
+        }
+    });
+    timer->start();
+}
+
+struct BoxSeen {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+void closeNextBox(BoxSeen& seen) {
+    whenModal<QMessageBox>([&seen](QMessageBox* box) {
+        seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+        box->accept();
+    });
+}
+
+constexpr char kRoad[] = R"({"name":"x","tags":[1,2],"pos":{"x":1.5}})";
+
+}  // namespace
+
+class FormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startState();
+    void pasteBuildsTreeAndListing();
+    void ctrlVLoadsOnRelease_data();
+    void ctrlVLoadsOnRelease();
+    void releasingCtrlFirstLoadsNothing();
+    void emptyTextClearsAShownTree();
+    void secondLoadReplacesTheFirst();
+    void malformedDocumentEndsQuietly();
+    void resizeNarrowsTheListingPane_data();
+    void resizeNarrowsTheListingPane();
+    void splitterRules_data();
+    void splitterRules();
+    void busyPanelPlace_data();
+    void busyPanelPlace();
+    void busyPanelCentredWhileLoading();
+    void errorBoxText_data();
+    void errorBoxText();
+    void failingHandlerShowsTheBoxAndLeavesTheWindow();
+    void fileWithEachByteOrderMark_data();
+    void fileWithEachByteOrderMark();
+    void missingFileDoesNothing();
+    void fileExistsFollowsLinks();
+    void closingDuringALongLoad();
+    void startUpFailureShowsTheBoxWithoutTheWindow();
+
+private:
+    void showForm();
+    void paste(const QString& text);
+    void waitForWalk();
+    void chooseFile(const QString& path);
+    void setOuterSize(QSize outer);
+
+    std::unique_ptr<TForm1> form_;
+    QTemporaryDir dir_;
+};
+
+void FormTest::init() {
+    showForm();
+}
+
+void FormTest::cleanup() {
+    form_.reset();
+}
+
+void FormTest::showForm() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void FormTest::paste(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyPress(form_->windowHandle(), Qt::Key_Control);
+    QTest::keyPress(form_->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyRelease(form_->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyRelease(form_->windowHandle(), Qt::Key_Control);
+}
+
+void FormTest::waitForWalk() {
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 60000);
+    QVERIFY(form_->SpeedButton1->isEnabled());
+    QVERIFY(form_->SpeedButton2->isEnabled());
+    QVERIFY(form_->Panel4->isHidden());
+}
+
+void FormTest::chooseFile(const QString& path) {
+    whenModal<QFileDialog>([path](QFileDialog* dialog) {
+        QCOMPARE(dialog->nameFilters(),
+                 QStringList({"JSON FILE (*.json)", "JS (*.js)", "TEXT (*.txt)"}));
+        QCOMPARE(dialog->selectedNameFilter(), QString("JSON FILE (*.json)"));
+        QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(form_->SpeedButton1, Qt::LeftButton);
+}
+
+// The rules work on the outer size, frame included.
+void FormTest::setOuterSize(QSize outer) {
+    const QSize frame = form_->frameGeometry().size() - form_->size();
+    form_->resize(outer - frame);
+    QTRY_COMPARE(form_->frameGeometry().size(), outer);
+}
+
+void FormTest::startState() {
+    QCOMPARE(form_->windowTitle(), QString("Tarvo"));
+    QCOMPARE(form_->Memo1->Lines().Count(), 0);
+    QVERIFY(!form_->TreeView1->TopItem());
+    QVERIFY(form_->SpeedButton1->isEnabled());
+    QVERIFY(form_->SpeedButton2->isEnabled());
+    QVERIFY(form_->Panel4->isHidden());
+    QCOMPARE(QApplication::focusWidget(), form_->TreeView1);
+    QCOMPARE(form_->SpeedButton1->toolTip(), QString("File"));
+    QCOMPARE(form_->SpeedButton2->toolTip(), QString("Control + V"));
+    QCOMPARE(form_->Panel1->height(), 56);
+    QCOMPARE(form_->Panel2->width(), 185);
+    QCOMPARE(form_->Panel3->height(), 41);
+    QCOMPARE(form_->TreeView1->indentation(), 19);
+
+    // Tab goes from the tree to the listing and back, never to a button.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form_->Memo1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form_->TreeView1);
+}
+
+void FormTest::pasteBuildsTreeAndListing() {
+    paste(kRoad);
+    waitForWalk();
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), QString("0 JSON\n"
+                                                             "  1 name:x (string)\n"
+                                                             "  2 tags[0]:1 (integer)\n"
+                                                             "  2 tags[1]:2 (integer)\n"
+                                                             "  0 pos\n"
+                                                             "    2 x:1.5 (float)\n"));
+    QCOMPARE(listing(form_->Memo1),
+             QStringList({"name = x (string)", "tags[0] = 1 (integer)", "tags[1] = 2 (integer)",
+                          "[pos]", "x = 1.5 (float)"}));
+}
+
+void FormTest::ctrlVLoadsOnRelease_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("memoFocused");
+    QTest::addColumn<bool>("loads");
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("Ctrl+V") << ctrl << false << true;
+    QTest::newRow("Ctrl+V in the listing") << ctrl << true << true;
+    QTest::newRow("Ctrl+Shift+V") << int(ctrl | Qt::ShiftModifier) << false << true;
+    QTest::newRow("Ctrl+Alt+V") << int(ctrl | Qt::AltModifier) << false << true;
+    QTest::newRow("Ctrl+Shift+Alt+V")
+        << int(ctrl | Qt::ShiftModifier | Qt::AltModifier) << true << true;
+    QTest::newRow("V") << int(Qt::NoModifier) << false << false;
+    QTest::newRow("Shift+V") << int(Qt::ShiftModifier) << false << false;
+    QTest::newRow("Alt+V") << int(Qt::AltModifier) << true << false;
+}
+
+void FormTest::ctrlVLoadsOnRelease() {
+    QFETCH(int, modifiers);
+    QFETCH(bool, memoFocused);
+    QFETCH(bool, loads);
+    if (memoFocused) {
+        form_->Memo1->setFocus();
+    }
+    QGuiApplication::clipboard()->setText(R"({"a":1})");
+    const auto held = Qt::KeyboardModifiers(modifiers);
+    QTest::keyPress(form_->windowHandle(), Qt::Key_V, held);
+    QVERIFY(!form_->JsonReader());
+    QTest::keyRelease(form_->windowHandle(), Qt::Key_V, held);
+    QCOMPARE(form_->JsonReader() != nullptr, loads);
+    waitForWalk();
+    QCOMPARE(treeOutline(form_->TreeView1->Model()),
+             loads ? QString("0 JSON\n  2 a:1 (integer)\n") : QString());
+}
+
+void FormTest::releasingCtrlFirstLoadsNothing() {
+    QGuiApplication::clipboard()->setText(R"({"a":1})");
+    QTest::keyPress(form_->windowHandle(), Qt::Key_Control);
+    QTest::keyPress(form_->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyRelease(form_->windowHandle(), Qt::Key_Control);
+    QTest::keyRelease(form_->windowHandle(), Qt::Key_V);
+    QVERIFY(!form_->JsonReader());
+    QVERIFY(!form_->TreeView1->TopItem());
+}
+
+void FormTest::emptyTextClearsAShownTree() {
+    paste(kRoad);
+    waitForWalk();
+    const TJsonTextReader* reader = form_->JsonReader();
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(form_->SpeedButton2, Qt::LeftButton);
+    QVERIFY(!form_->Walking());
+    QVERIFY(!form_->TreeView1->TopItem());
+    QCOMPARE(form_->Memo1->Lines().Count(), 0);
+    QVERIFY(form_->SpeedButton1->isEnabled());
+    QVERIFY(form_->Panel4->isHidden());
+    QCOMPARE(form_->JsonReader(), reader);
+
+    // Over an empty tree, empty text changes nothing.
+    QTest::mouseClick(form_->SpeedButton2, Qt::LeftButton);
+    QCOMPARE(form_->JsonReader(), reader);
+    QVERIFY(!form_->TreeView1->TopItem());
+}
+
+void FormTest::secondLoadReplacesTheFirst() {
+    paste(kRoad);
+    waitForWalk();
+    paste(R"([{"a":1},{"a":2}])");
+    waitForWalk();
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), QString("0 JSON\n"
+                                                             "  2 [0].a:1 (integer)\n"
+                                                             "0 JSON\n"
+                                                             "  2 [1].a:2 (integer)\n"));
+    QCOMPARE(listing(form_->Memo1),
+             QStringList({"[[0]]", "[0].a = 1 (integer)", "[[1]]", "[1].a = 2 (integer)"}));
+}
+
+void FormTest::malformedDocumentEndsQuietly() {
+    paste(R"({"a":1,"b":{"c":true,]})");
+    waitForWalk();
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), QString("0 JSON\n"
+                                                             "  2 a:1 (integer)\n"
+                                                             "  0 b\n"
+                                                             "    2 c:-1 (bool)\n"));
+    // The window takes the next paste as usual.
+    paste("[1]");
+    waitForWalk();
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), QString("2 [0]:1 (integer)\n"));
+}
+
+void FormTest::resizeNarrowsTheListingPane_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("paneWidth");
+    QTest::newRow("206 leaves it") << 206 << 185;
+    QTest::newRow("205 narrows to a third") << 205 << 68;
+    QTest::newRow("200 narrows to a third") << 200 << 66;
+}
+
+void FormTest::resizeNarrowsTheListingPane() {
+    QFETCH(int, width);
+    QFETCH(int, paneWidth);
+    setOuterSize(QSize(width, form_->frameGeometry().height()));
+    QCOMPARE(form_->Panel2->width(), paneWidth);
+    const int client = form_->width();
+    QCOMPARE(form_->Panel2->geometry().right(), client - 1);
+    QCOMPARE(form_->Splitter1->geometry().right(), client - paneWidth - 1);
+    QCOMPARE(form_->TreeView1->width(), std::max(0, client - paneWidth - 3));
+}
+
+void FormTest::splitterRules_data() {
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("result");
+    QTest::newRow("31 stays") << 31 << 31;
+    QTest::newRow("30 collapses") << 30 << 0;
+    QTest::newRow("5 collapses") << 5 << 0;
+    QTest::newRow("tree keeps 30") << 1000 << 554 - 33;
+}
+
+void FormTest::splitterRules() {
+    QFETCH(int, requested);
+    QFETCH(int, result);
+    QCOMPARE(splitterPaneWidth(requested, 554, 3, 30), result);
+}
+
+void FormTest::busyPanelPlace_data() {
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("571 x 331") << QSize(571, 331) << QPoint(185, 130);
+    QTest::newRow("150 wide") << QSize(150, 331) << QPoint(-25, 130);
+}
+
+void FormTest::busyPanelPlace() {
+    QFETCH(QSize, outer);
+    QFETCH(QPoint, place);
+    QCOMPARE(tarvo::busyPanelPlace(outer.width(), outer.height()), place);
+}
+
+void FormTest::busyPanelCentredWhileLoading() {
+    setOuterSize(QSize(571, 331));
+    // A document big enough to be still loading when the panel is looked at.
+    std::u16string big = u"[";
+    for (int i = 0; i < 200000; ++i) {
+        big += u"{\"k\":1},";
+    }
+    big += u"{}]";
+    form_->loadJson(big);
+    QVERIFY(form_->Walking());
+    QVERIFY(form_->Panel4->isVisible());
+    QCOMPARE(form_->Panel4->pos(), QPoint(185, 130));
+    QCOMPARE(form_->Panel4->size(), QSize(200, 70));
+    QVERIFY(!form_->SpeedButton1->isEnabled());
+    QVERIFY(!form_->SpeedButton2->isEnabled());
+    QVERIFY(form_->TreeView1->isEnabled());
+    // The indicator moves while the walk goes on, and resizing leaves the panel in place.
+    const int frame = form_->ActivityIndicator1->Frame();
+    QTRY_VERIFY(form_->ActivityIndicator1->Frame() != frame);
+    form_->resize(400, 300);
+    QCOMPARE(form_->Panel4->pos(), QPoint(185, 130));
+    waitForWalk();
+    QCOMPARE(form_->TreeView1->model()->rowCount(), 200001);
+}
+
+void FormTest::errorBoxText_data() {
+    QTest::addColumn<std::exception_ptr>("failure");
+    QTest::addColumn<QString>("text");
+    auto of = [](auto error) { return std::make_exception_ptr(error); };
+    QTest::newRow("letter gains a stop")
+        << of(Exception("Cannot open file")) << "Cannot open file.";
+    QTest::newRow("digit gains a stop") << of(std::runtime_error("code 5")) << "code 5.";
+    QTest::newRow("question mark gains a stop") << of(Exception("why?")) << "why?.";
+    QTest::newRow("full stop stays") << of(Exception("Done.")) << "Done.";
+    QTest::newRow("bang stays") << of(Exception("Stop!")) << "Stop!";
+    QTest::newRow("bracket stays") << of(Exception("(x)")) << "(x)";
+    QTest::newRow("space stays") << of(Exception("end ")) << "end ";
+    QTest::newRow("empty stays empty") << of(Exception("")) << "";
+    QTest::newRow("non-ASCII gains a stop") << of(Exception("caf\xc3\xa9")) << "caf\u00e9.";
+    QTest::newRow("not an exception") << of(42) << "";
+}
+
+void FormTest::errorBoxText() {
+    QFETCH(std::exception_ptr, failure);
+    QFETCH(QString, text);
+    QCOMPARE(errorBoxMessage(failure), text);
+}
+
+void FormTest::failingHandlerShowsTheBoxAndLeavesTheWindow() {
+    paste(kRoad);
+    waitForWalk();
+    const QString shown = treeOutline(form_->TreeView1->Model());
+    const QString path = dir_.filePath("bad.json");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\"a\":\"\xff\"}");
+    file.close();
+    BoxSeen seen;
+    closeNextBox(seen);
+    chooseFile(path);
+    QCOMPARE(seen.title, QString("Tarvo"));
+    QCOMPARE(seen.text, QString("No mapping for the Unicode character exists in the target "
+                                "multi-byte code page."));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), shown);
+    QCOMPARE(form_->Memo1->Lines().Count(), 5);
+    QVERIFY(form_->SpeedButton1->isEnabled());
+    QVERIFY(form_->Panel4->isHidden());
+}
+
+void FormTest::fileWithEachByteOrderMark_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    // A comment ended by a line break: the member after it shows only if line breaks stay.
+    const QString text = QString::fromUtf8("{\"a\":\"\u00e9\", // note\r\n\"b\":2}\r\n");
+    QByteArray le;
+    QByteArray be;
+    for (const QChar c : text) {
+        le += char(c.unicode() & 0xFF);
+        le += char(c.unicode() >> 8);
+        be += char(c.unicode() >> 8);
+        be += char(c.unicode() & 0xFF);
+    }
+    QTest::newRow("no mark") << text.toUtf8();
+    QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QTest::newRow("UTF-16 LE") << QByteArray("\xFF\xFE") + le;
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF") + be;
+}
+
+void FormTest::fileWithEachByteOrderMark() {
+    QFETCH(QByteArray, bytes);
+    const QString path = dir_.filePath("doc.json");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    chooseFile(path);
+    waitForWalk();
+    QCOMPARE(treeOutline(form_->TreeView1->Model()),
+             QString::fromUtf8("0 JSON\n  1 a:\u00e9 (string)\n  2 b:2 (integer)\n"));
+}
+
+void FormTest::missingFileDoesNothing() {
+    paste(kRoad);
+    waitForWalk();
+    const TJsonTextReader* reader = form_->JsonReader();
+    chooseFile(dir_.filePath("missing.json"));
+    QVERIFY(!form_->Walking());
+    QCOMPARE(form_->JsonReader(), reader);
+    QCOMPARE(form_->Memo1->Lines().Count(), 5);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void FormTest::fileExistsFollowsLinks() {
+    const QString file = dir_.filePath("file.json");
+    QFile(file).open(QIODevice::WriteOnly);
+    QVERIFY(QFile::link(file, dir_.filePath("to-file")));
+    QVERIFY(QFile::link(dir_.path(), dir_.filePath("to-folder")));
+    QVERIFY(QFile::link(dir_.filePath("gone"), dir_.filePath("dangling")));
+    QVERIFY(QFile::link(dir_.filePath("to-file"), dir_.filePath("to-link")));
+    const std::pair<const char*, bool> cases[] = {{"file.json", true}, {"to-file", true},
+                                                  {"to-link", true},   {"to-folder", false},
+                                                  {"dangling", false}, {"missing", false}};
+    for (const auto& [name, exists] : cases) {
+        QVERIFY2(FileExists(dir_.filePath(name).toStdString()) == exists, name);
+    }
+    QVERIFY(!FileExists(dir_.path().toStdString()));
+}
+
+void FormTest::closingDuringALongLoad() {
+    std::u16string big = u"[";
+    for (int i = 0; i < 300000; ++i) {
+        big += u"{\"id\":12345,\"name\":\"something\",\"tags\":[1.5,true,null]},";
+    }
+    big += u"{}]";
+    form_->loadJson(big);
+    QTRY_VERIFY(form_->TreeView1->model()->rowCount() > 0);
+    QVERIFY(form_->Walking());
+
+    // A paste while the walk runs is ignored.
+    const TJsonTextReader* reader = form_->JsonReader();
+    paste(kRoad);
+    QCOMPARE(form_->JsonReader(), reader);
+    QVERIFY(form_->Walking());
+
+    form_->close();
+    form_.reset();
+}
+
+void FormTest::startUpFailureShowsTheBoxWithoutTheWindow() {
+    form_.reset();
+    BoxSeen seen;
+    closeNextBox(seen);
+    const int code = runMainWindow(
+        []() -> std::unique_ptr<QWidget> { throw Exception("The window could not be built"); });
+    QCOMPARE(code, 0);
+    QCOMPARE(seen.title, QString("Tarvo"));
+    QCOMPARE(seen.text, QString("The window could not be built."));
+
+    // A window that closes normally ends with 0 and no box.
+    QWidget* shown = nullptr;
+    QTimer::singleShot(0, [&] { shown->close(); });
+    const int normal = runMainWindow([&] {
+        auto window = std::make_unique<QWidget>();
+        shown = window.get();
+        return window;
+    });
+    QCOMPARE(normal, 0);
+}
+
+QTEST_MAIN(FormTest)
+#include "tst_form.moc"
