@@ -1,10 +1,12 @@
 #include "platform/json_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
 #include "platform/json_number.h"
+#include "platform/string_reader.h"
 
 namespace tarvo {
 
@@ -110,8 +112,9 @@ std::string Found(const char* what, char16_t c) {
 }
 
 void AppendIndex(std::u16string& path, std::int64_t index) {
-    char16_t digits[24];
-    char16_t* d = std::end(digits);
+    char16_t text[24];
+    char16_t* d = std::end(text);
+    *--d = u']';
     const bool negative = index < 0;
     auto magnitude = static_cast<std::uint64_t>(negative ? -index : index);
     do {
@@ -121,15 +124,41 @@ void AppendIndex(std::u16string& path, std::int64_t index) {
     if (negative) {
         *--d = u'-';
     }
-    path += u'[';
-    path.append(d, std::end(digits));
-    path += u']';
+    *--d = u'[';
+    path.append(d, static_cast<std::size_t>(std::end(text) - d));
+}
+
+// Four UTF-16 units at a time: a lane test over one 64-bit word.
+constexpr std::uint64_t kLaneOnes = 0x0001000100010001;
+constexpr std::uint64_t kLaneHighs = 0x8000800080008000;
+
+std::uint64_t LoadLanes(const char16_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Nonzero when some lane of v is below n (n at most 0x8000).
+std::uint64_t AnyLaneBelow(std::uint64_t v, std::uint16_t n) {
+    return (v - kLaneOnes * n) & ~v & kLaneHighs;
+}
+
+// Nonzero when some lane of v equals c.
+std::uint64_t AnyLaneEquals(std::uint64_t v, char16_t c) {
+    return AnyLaneBelow(v ^ (kLaneOnes * c), 1);
 }
 
 // Moves the line bookkeeping from lines.offset over the characters [from, to).
 void CountLines(std::int64_t& line, std::int64_t& lineStart, bool& afterCR, std::int64_t& offset,
                 const char16_t* from, const char16_t* to) {
     for (const char16_t* p = from; p < to; ++p, ++offset) {
+        // Most text holds no control character at all: pass it four units at a time.
+        if (to - p >= 4 && AnyLaneBelow(LoadLanes(p), u'\r' + 1) == 0) {
+            afterCR = false;
+            p += 3;
+            offset += 3;
+            continue;
+        }
         const char16_t c = *p;
         if (c > u'\r') {
             afterCR = false;
@@ -164,6 +193,9 @@ TJsonTextReader::TJsonTextReader(TTextReader& input) : input_(input) {
     cur_ = input_.Data();
     tok_ = cur_;
     end_ = cur_ + input_.Size();
+    // A string reader holds the whole text from the start and never finds more: asking it
+    // would only cost a count of lines over text that is never released.
+    exhausted_ = dynamic_cast<const TStringReader*>(&input) != nullptr;
 }
 
 TJsonTextReader::~TJsonTextReader() {
@@ -385,6 +417,14 @@ bool TJsonTextReader::ReadSeparator(char16_t c) {
 }
 
 bool TJsonTextReader::SkipWhiteSpace() {
+    // Tokens mostly follow each other directly.
+    if (cur_<end_&& * cur_> u' ' && *cur_ < 0x85) {
+        return true;
+    }
+    return SkipWhiteSpaceRun();
+}
+
+bool TJsonTextReader::SkipWhiteSpaceRun() {
     for (;;) {
         while (cur_ < end_) {
             const char16_t c = *cur_;
@@ -448,6 +488,13 @@ void TJsonTextReader::ReadString(char16_t quote) {
         const char16_t* run = cur_;
         const char16_t* end = end_;
         const char16_t* p = cur_;
+        while (end - p >= 4) {
+            const std::uint64_t lanes = LoadLanes(p);
+            if ((AnyLaneEquals(lanes, quote) | AnyLaneEquals(lanes, u'\\')) != 0) {
+                break;
+            }
+            p += 4;
+        }
         while (p < end && *p != quote && *p != u'\\') {
             ++p;
         }
@@ -457,7 +504,7 @@ void TJsonTextReader::ReadString(char16_t quote) {
                 text += u'\uFFFD';
                 high = 0;
             }
-            text.append(run, p);
+            text.append(run, static_cast<std::size_t>(p - run));
         }
         if (cur_ == end_) {
             if (!Refill()) {
@@ -568,11 +615,14 @@ void TJsonTextReader::ReadUnquotedName() {
     if (*cur_ != u':' && !IsWhiteSpace(*cur_)) {
         Fail(Found("Invalid JavaScript property identifier character", *cur_), cur_);
     }
-    value_.StartString().assign(tok_, cur_);
+    value_.StartString().assign(tok_, static_cast<std::size_t>(cur_ - tok_));
 }
 
 void TJsonTextReader::ReadNumber() {
     tok_ = cur_;
+    if (ReadSimpleNumber()) {
+        return;
+    }
     for (;;) {
         while (cur_ < end_ && IsNumberChar(*cur_)) {
             ++cur_;
@@ -581,12 +631,7 @@ void TJsonTextReader::ReadNumber() {
             break;
         }
     }
-    if (cur_ < end_) {
-        const char16_t c = *cur_;
-        if (c != u',' && c != u']' && c != u'}' && c != u')' && c != u'/' && !IsWhiteSpace(c)) {
-            Fail(Found("Unexpected character encountered while parsing number", c), cur_);
-        }
-    }
+    CheckNumberEnd();
     const std::u16string_view text(tok_, static_cast<std::size_t>(cur_ - tok_));
     const TJsonNumber number = ClassifyJsonNumber(text);
     switch (number.kind) {
@@ -610,6 +655,73 @@ void TJsonTextReader::ReadNumber() {
     AppendUtf8(message, text.substr(0, kShown));
     message += text.size() > kShown ? "...' is not a valid number." : "' is not a valid number.";
     Fail(message, tok_);
+}
+
+// Integers of up to 18 digits, and decimals without exponent whose digits make at most
+// 2^53, are read on the spot: one exact division by a power of ten rounds them correctly.
+// Anything else, or a number reaching the end of the buffer, goes the general way.
+bool TJsonTextReader::ReadSimpleNumber() {
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                              1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                              1e14, 1e15, 1e16, 1e17, 1e18};
+    const char16_t* p = cur_;
+    const char16_t* const end = end_;
+    const bool negative = *p == u'-';
+    if (negative) {
+        ++p;
+    }
+    std::uint64_t digits = 0;
+    const char16_t* const first = p;
+    while (p < end && static_cast<char16_t>(*p - u'0') < 10) {
+        digits = digits * 10 + static_cast<unsigned>(*p - u'0');
+        ++p;
+    }
+    const auto integerDigits = static_cast<std::size_t>(p - first);
+    if (integerDigits > 18) {
+        return false;
+    }
+    if (p < end && *p == u'.') {
+        const char16_t* const fraction = ++p;
+        while (p < end && static_cast<char16_t>(*p - u'0') < 10) {
+            digits = digits * 10 + static_cast<unsigned>(*p - u'0');
+            ++p;
+        }
+        const auto allDigits = integerDigits + static_cast<std::size_t>(p - fraction);
+        if (allDigits == 0 || allDigits > 18 || digits > std::uint64_t{1} << 53 ||
+            (p < end ? IsNumberChar(*p) : !exhausted_)) {
+            return false;
+        }
+        const double magnitude =
+            static_cast<double>(digits) / kPowersOfTen[static_cast<std::size_t>(p - fraction)];
+        cur_ = p;
+        CheckNumberEnd();
+        value_.SetDouble(negative ? -magnitude : magnitude);
+        Scalar(TJsonToken::Float);
+        return true;
+    }
+    if (integerDigits == 0 || (p < end ? IsNumberChar(*p) : !exhausted_)) {
+        return false;
+    }
+    cur_ = p;
+    CheckNumberEnd();
+    const auto v = static_cast<std::int64_t>(negative ? 0 - digits : digits);
+    if (v >= INT32_MIN && v <= INT32_MAX) {
+        value_.SetInt32(static_cast<std::int32_t>(v));
+    } else {
+        value_.SetInt64(v);
+    }
+    Scalar(TJsonToken::Integer);
+    return true;
+}
+
+// What may follow a number: white space, ",", a closing bracket, a comment's "/", or the end.
+void TJsonTextReader::CheckNumberEnd() {
+    if (cur_ < end_) {
+        const char16_t c = *cur_;
+        if (c != u',' && c != u']' && c != u'}' && c != u')' && c != u'/' && !IsWhiteSpace(c)) {
+            Fail(Found("Unexpected character encountered while parsing number", c), cur_);
+        }
+    }
 }
 
 void TJsonTextReader::ReadLiteral(std::u16string_view word, const char* error) {
@@ -670,7 +782,7 @@ void TJsonTextReader::ReadConstructor() {
     if (cur_ == tok_) {
         Fail(Found(kConstructorChar, *cur_), cur_);
     }
-    value_.StartString().assign(tok_, cur_);
+    value_.StartString().assign(tok_, static_cast<std::size_t>(cur_ - tok_));
     if (!SkipWhiteSpace()) {
         FailAtEnd(kConstructorEnd);
     }
@@ -708,7 +820,7 @@ void TJsonTextReader::ReadComment() {
             }
             ++cur_;
         }
-        value_.StartString().assign(tok_ + 2, cur_);
+        value_.StartString().assign(tok_ + 2, static_cast<std::size_t>(cur_ - tok_ - 2));
         cur_ += 2;
     } else if (kind == u'/') {
         cur_ += 2;
@@ -723,7 +835,7 @@ void TJsonTextReader::ReadComment() {
         if (cur_ == end_ && cur_ == tok_ + 2) {
             FailAtEnd(kUnterminatedComment);
         }
-        value_.StartString().assign(tok_ + 2, cur_);
+        value_.StartString().assign(tok_ + 2, static_cast<std::size_t>(cur_ - tok_ - 2));
     } else {
         Fail(Found("Error parsing comment. Expected: *, got", kind), cur_ + 1);
     }

@@ -94,12 +94,15 @@ private:
     bool ReadMember(char16_t c);
     bool ReadSeparator(char16_t c);
     bool SkipWhiteSpace();
+    bool SkipWhiteSpaceRun();
     void ReadMoreInput();
     bool Refill();
     bool Available(std::size_t ahead);
     void ReadString(char16_t quote);
     void ReadUnquotedName();
     void ReadNumber();
+    bool ReadSimpleNumber();
+    void CheckNumberEnd();
     void ReadLiteral(std::u16string_view word, const char* error);
     void ReadConstructor();
     void ReadComment();
