@@ -1,6 +1,7 @@
 #include "platform/json_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -488,15 +489,28 @@ void TJsonTextReader::ReadString(char16_t quote) {
         const char16_t* run = cur_;
         const char16_t* end = end_;
         const char16_t* p = cur_;
-        while (end - p >= 4) {
+        for (;;) {
+            if (end - p < 4) {
+                while (p < end && *p != quote && *p != u'\\') {
+                    ++p;
+                }
+                break;
+            }
             const std::uint64_t lanes = LoadLanes(p);
-            if ((AnyLaneEquals(lanes, quote) | AnyLaneEquals(lanes, u'\\')) != 0) {
+            const std::uint64_t found = AnyLaneEquals(lanes, quote) | AnyLaneEquals(lanes, u'\\');
+            if (found != 0) {
+                // The lowest flag is always a true one; on a little-endian machine that is
+                // the first of the four units.
+                if constexpr (std::endian::native == std::endian::little) {
+                    p += std::countr_zero(found) / 16;
+                } else {
+                    while (*p != quote && *p != u'\\') {
+                        ++p;
+                    }
+                }
                 break;
             }
             p += 4;
-        }
-        while (p < end && *p != quote && *p != u'\\') {
-            ++p;
         }
         cur_ = p;
         if (p != run) {
@@ -878,11 +892,24 @@ void TJsonTextReader::Scalar(TJsonToken token) {
 }
 
 void TJsonTextReader::NextIndex() {
-    if (current_.type == TContainer::Array || current_.type == TContainer::Constructor) {
-        ++current_.position;
-        path_.resize(current_.pathStart);
-        AppendIndex(path_, current_.position);
+    if (current_.type != TContainer::Array && current_.type != TContainer::Constructor) {
+        return;
     }
+    ++current_.position;
+    // The path ends with this level's "[n]": count n up in place, as an odometer does,
+    // and write it anew only when it gains a digit.
+    if (current_.position > 0) {
+        char16_t* digit = path_.data() + path_.size() - 2;
+        while (*digit == u'9') {
+            *digit-- = u'0';
+        }
+        if (*digit != u'[') {
+            ++*digit;
+            return;
+        }
+    }
+    path_.resize(current_.pathStart);
+    AppendIndex(path_, current_.position);
 }
 
 void TJsonTextReader::Fail(const std::string& what, const char16_t* at) {

@@ -677,6 +677,11 @@ TEST(JsonReaderString, EscapesAndSurrogates) {
         {u"\"\\ud83d\xDE00\"", u"\uFFFD\xDE00"},
         {u"\"\xD83D\xD83D x\xDE00\"", u"\xD83D\xD83D x\xDE00"},
         {u"\"tab\there\"", u"tab\there"},
+        // Neighbours of the quote and the backslash in code order, at every offset of a word.
+        {u"\"#!\\\\]\\\"[#\"", u"#!\\]\"[#"},
+        {u"\"a#!\\\\]\\\"[#\"", u"a#!\\]\"[#"},
+        {u"\"ab#!\\\\]\\\"[#\"", u"ab#!\\]\"[#"},
+        {u"'abc&(\\'\\\\#'", u"abc&('\\#"},
     };
     for (const auto& c : cases) {
         TStringReader input(c.input);
