@@ -452,7 +452,17 @@ void TJsonTextReader::ReadMoreInput() {
     const auto scanned = static_cast<std::size_t>(cur_ - tok_);
     TLines counted = lines_;
     CountLines(counted.line, counted.lineStart, counted.afterCR, counted.offset, data, tok_);
-    const bool more = input_.ReadMore(consumed);
+    bool more = false;
+    try {
+        more = input_.ReadMore(consumed);
+    } catch (...) {
+        // The text reader failed (undecodable bytes) and may have moved its buffer
+        // already: nothing more can be read.
+        expect_ = TExpect::Ended;
+        exhausted_ = true;
+        cur_ = tok_ = end_ = input_.Data();
+        throw;
+    }
     // A reader that finds nothing more may or may not have released the characters.
     const bool released = more || (consumed != 0 && input_.Size() + consumed == size);
     if (released) {

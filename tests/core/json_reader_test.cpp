@@ -753,6 +753,38 @@ TEST(JsonReaderLifetime, ReleasingTheReaderClosesItsInput) {
     EXPECT_TRUE(input.closed());
 }
 
+// A text reader whose second block cannot be decoded.
+class TFailingReader final : public TTextReader {
+public:
+    bool ReadMore(std::size_t consumed) override {
+        if (calls_++ == 0) {
+            text_ = u"[1, 2";
+            data_ = text_.data();
+            size_ = text_.size();
+            return true;
+        }
+        text_.erase(0, consumed);
+        data_ = text_.data();
+        size_ = text_.size();
+        throw EEncodingError("No mapping for the Unicode character exists");
+    }
+    void Close() override {}
+
+private:
+    std::u16string text_;
+    int calls_ = 0;
+};
+
+TEST(JsonReaderLifetime, FailingInputEndsTheReading) {
+    TFailingReader input;
+    TJsonTextReader reader(input);
+    ASSERT_TRUE(reader.Read());
+    ASSERT_TRUE(reader.Read());
+    EXPECT_THROW(reader.Read(), EEncodingError);
+    EXPECT_FALSE(reader.Read());
+    EXPECT_EQ(reader.TokenType(), TJsonToken::None);
+}
+
 TEST(JsonReaderDepth, MillionOpenArraysEndQuietly) {
     const std::size_t depth = 1000000;
     TStringReader input(std::u16string(depth, u'['));
