@@ -532,8 +532,7 @@ void TJsonTextReader::ReadString(char16_t quote) {
         }
         if (cur_ == end_) {
             if (!Refill()) {
-                FailAtEnd(
-                    Found("Unterminated string. Expected delimiter", quote == u'"' ? u'"' : u'\''));
+                FailAtEnd(Found("Unterminated string. Expected delimiter", quote));
             }
             continue;
         }

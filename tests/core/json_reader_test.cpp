@@ -458,6 +458,10 @@ const std::vector<ErrorCase> kErrorCases = {
     {u"1e309", "Input string '1e309' is not a valid number.", 1, 1},
     {u"-1e5000", "Input string '-1e5000' is not a valid number.", 1, 1},
     {u"1e-5000", "Input string '1e-5000' is not a valid number.", 1, 1},
+    {u"0e5000", "Input string '0e5000' is not a valid number.", 1, 1},
+    {u"1e500", "Input string '1e500' is not a valid number.", 1, 1},
+    {u"1.7976931348623159e308", "Input string '1.7976931348623159e308' is not a valid number.", 1,
+     1},
     {u"-e5", "Input string '-e5' is not a valid number.", 1, 1},
     {u"0x10000000000000000", "Input string '0x10000000000000000' is not a valid number.", 1, 1},
     // Comments cut short or not begun properly.
@@ -601,6 +605,7 @@ const std::vector<TraceCase> kNumberCases = {
     {"exponent leading zeros", u"1e000000000000000001", "F(10)"},
     {"underflow to zero", u"1e-500", "F(0)"},
     {"below the exponent cap", u"1e-4999", "F(0)"},
+    {"leading zeros do not count towards the cap", u"1e-0000500", "F(0)"},
     {"negative underflow", u"-1e-400", "F(-0)"},
     {"subnormal", u"4.9e-324", "F(4.9406564584124654e-324)"},
     {"half the smallest subnormal rounds to even", u"2.4703282292062327e-324", "F(0)"},
@@ -726,6 +731,37 @@ TEST(JsonReaderChunked, SameTraceForEveryBlockSize) {
             ASSERT_EQ(ChunkedTrace(input, step), whole)
                 << "block size " << step << ": " << Utf8(input);
         }
+    }
+}
+
+// Pieces of the table inputs glued together at random make damaged documents of every
+// sort; each must read the same whole and in blocks, and must not crash.
+TEST(JsonReaderChunked, SameTraceForGluedPieces) {
+    std::vector<std::u16string> pieces;
+    for (const auto* table : {&kPathCases, &kLenientCases, &kNumberCases}) {
+        for (const TraceCase& c : *table) {
+            pieces.emplace_back(c.input);
+        }
+    }
+    for (const ErrorCase& c : kErrorCases) {
+        pieces.emplace_back(c.input);
+    }
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::size_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::size_t>(seed >> 8) % bound;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string text;
+        const std::size_t count = 1 + next(4);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::u16string& piece = pieces[next(pieces.size())];
+            const std::size_t from = next(piece.size() + 1);
+            text += piece.substr(from, next(piece.size() + 1));
+        }
+        const std::string whole = Trace(text);
+        const std::size_t step = 1 + next(8);
+        ASSERT_EQ(ChunkedTrace(text, step), whole) << "block size " << step << ": " << Utf8(text);
     }
 }
 
