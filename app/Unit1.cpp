@@ -263,7 +263,9 @@ void TForm1::drainSteps() {
                 worker_->queue().fail(std::current_exception());
             }
         }
-        if ((*batch)->last) {
+        const bool last = (*batch)->last;
+        worker_->pool().giveBack(std::move(*batch));
+        if (last) {
             finished = true;
             break;
         }
@@ -273,7 +275,7 @@ void TForm1::drainSteps() {
         }
     }
     Memo1->Lines().EndUpdate();
-    items.EndUpdate();
+    TreeView1->Model().endUpdate(/*rootsMayWait=*/!finished);
     if (finished) {
         finishWalk();
     } else if (more) {

@@ -6,6 +6,35 @@
 
 namespace tarvo {
 
+std::unique_ptr<StepBatch> BatchPool::take() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!spare_.empty()) {
+            std::unique_ptr<StepBatch> batch = std::move(spare_.back());
+            spare_.pop_back();
+            return batch;
+        }
+    }
+    auto batch = std::make_unique<StepBatch>();
+    batch->steps.reserve(BatchingSink::kMaxSteps);
+    batch->chars.reserve(BatchingSink::kMaxChars / 8);
+    return batch;
+}
+
+void BatchPool::giveBack(std::unique_ptr<StepBatch> batch) {
+    // A batch that carried one huge value keeps its memory to itself.
+    if (batch->chars.capacity() > 2 * BatchingSink::kMaxChars) {
+        return;
+    }
+    batch->steps.clear();
+    batch->chars.clear();
+    batch->last = false;
+    std::lock_guard lock(mutex_);
+    if (spare_.size() < kKept) {
+        spare_.push_back(std::move(batch));
+    }
+}
+
 void BatchingSink::objectNode(const ObjectStep& step) {
     add(step.parent, false, kIconObject, step.caption, step.path);
 }
@@ -20,9 +49,7 @@ void BatchingSink::add(NodeId parent, bool value, int icon, std::u16string_view 
         throw EHandOffStopped();
     }
     if (!batch_) {
-        batch_ = std::make_unique<StepBatch>();
-        batch_->steps.reserve(kMaxSteps);
-        batch_->chars.reserve(kMaxChars / 8);
+        batch_ = pool_.take();
         batchStart_ = std::chrono::steady_clock::now();
     }
     std::u16string& chars = batch_->chars;
@@ -51,7 +78,7 @@ void BatchingSink::finish() {
     }
     std::unique_ptr<StepBatch> last = take();
     if (!last) {
-        last = std::make_unique<StepBatch>();
+        last = pool_.take();
     }
     last->last = true;
     queue_.pushLast(std::move(last));
@@ -71,7 +98,7 @@ WalkWorker::~WalkWorker() {
 }
 
 void WalkWorker::run(TJsonReader& reader) {
-    BatchingSink sink(queue_, stopping_);
+    BatchingSink sink(queue_, pool_, stopping_);
     try {
         walkTokens(reader, sink);
     } catch (const std::exception&) {

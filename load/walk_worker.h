@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -43,6 +44,19 @@ struct StepBatch {
 
 using StepQueue = HandOffQueue<std::unique_ptr<StepBatch>>;
 
+// Batches the UI thread has applied, kept for the worker to fill again: a fresh batch
+// would cost new memory and its page faults every few milliseconds.
+class BatchPool {
+public:
+    std::unique_ptr<StepBatch> take();
+    void giveBack(std::unique_ptr<StepBatch> batch);
+
+private:
+    static constexpr std::size_t kKept = 4;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<StepBatch>> spare_;
+};
+
 // The walk's sink on the worker thread: copies each step into the current batch and hands
 // full batches to the queue. A batch goes when it holds kMaxSteps steps or kMaxChars
 // characters, or has waited kMaxAge, so a small paste shows at once and a big load shows
@@ -53,8 +67,8 @@ public:
     static constexpr std::size_t kMaxChars = std::size_t{1} << 20;
     static constexpr std::chrono::milliseconds kMaxAge{10};
 
-    BatchingSink(StepQueue& queue, const std::atomic<bool>& stopping)
-        : queue_(queue), stopping_(stopping) {}
+    BatchingSink(StepQueue& queue, BatchPool& pool, const std::atomic<bool>& stopping)
+        : queue_(queue), pool_(pool), stopping_(stopping) {}
 
     void objectNode(const ObjectStep& step) override;
     void valueNode(const ValueStep& step) override;
@@ -66,6 +80,7 @@ private:
     std::unique_ptr<StepBatch> take();
 
     StepQueue& queue_;
+    BatchPool& pool_;
     const std::atomic<bool>& stopping_;
     std::unique_ptr<StepBatch> batch_;
     std::chrono::steady_clock::time_point batchStart_;
@@ -86,6 +101,7 @@ public:
     WalkWorker& operator=(const WalkWorker&) = delete;
 
     StepQueue& queue() { return queue_; }
+    BatchPool& pool() { return pool_; }
     // Makes the walk end at its next step, drops what is queued and waits for the thread.
     void stop();
     // Waits for the thread to end after its last batch was taken.
@@ -95,6 +111,7 @@ private:
     void run(TJsonReader& reader);
 
     StepQueue queue_;
+    BatchPool pool_;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };

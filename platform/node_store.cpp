@@ -1,7 +1,10 @@
 #include "platform/node_store.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
+#include <new>
 
 #include "platform/exception.h"
 
@@ -30,7 +33,24 @@ bool fitsNarrow(std::u16string_view text) {
     return any < 256;
 }
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
 }  // namespace
+
+void* detail::allocateChunk(std::size_t bytes) {
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* chunk = std::aligned_alloc(kHugePage, rounded);
+    if (!chunk) {
+        throw std::bad_alloc();
+    }
+    // Only a hint: without huge pages the chunk works the same, with more page faults.
+    madvise(chunk, rounded, MADV_HUGEPAGE);
+    return chunk;
+}
+
+void detail::ChunkDeleter::operator()(void* chunk) const noexcept {
+    std::free(chunk);
+}
 
 void StoredText::appendTo(std::u16string& out) const {
     if (narrow) {
@@ -62,7 +82,8 @@ public:
         if ((used_ >> kChunkBits) == chunks_.size()) {
             const std::uint64_t slots =
                 std::max<std::uint64_t>(1, (units + kChunkUnits - 1) >> kChunkBits);
-            chunks_.push_back(std::make_unique_for_overwrite<char16_t[]>(slots * kChunkUnits));
+            chunks_.emplace_back(static_cast<char16_t*>(
+                detail::allocateChunk(slots * kChunkUnits * sizeof(char16_t))));
             for (std::uint64_t i = 1; i < slots; ++i) {
                 chunks_.emplace_back();
             }
@@ -88,7 +109,7 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<char16_t[]>> chunks_;
+    std::vector<std::unique_ptr<char16_t, detail::ChunkDeleter>> chunks_;
     std::uint64_t used_ = 0;
 };
 
@@ -135,11 +156,14 @@ NodeStore::Id NodeStore::append(Id parent, std::u16string_view first, std::u16st
     std::vector<Id>& siblings = childList(parent);
     const auto id = static_cast<Id>(nodes_.size());
     const auto icon8 = static_cast<std::uint8_t>(icon);
-    nodes_.push_back({parent, static_cast<std::uint32_t>(siblings.size()), kNone, offset,
+    nodes_.push_back({parent, static_cast<std::uint32_t>(siblings.size()), kNone, 0, offset,
                       static_cast<std::uint32_t>(first.size()),
                       static_cast<std::uint32_t>(second.size()), icon8, icon8,
                       static_cast<std::uint8_t>(flags | (narrow ? kNarrowFlag : 0))});
     siblings.push_back(id);
+    if (parent != kNone) {
+        ++nodes_[parent].childCount;
+    }
     return id;
 }
 
@@ -150,26 +174,17 @@ std::vector<NodeStore::Id>& NodeStore::childList(Id parent) {
     Node& node = nodes_[parent];
     if (node.children == kNone) {
         node.children = static_cast<std::uint32_t>(childLists_.size());
-        childLists_.push_back({});
+        childLists_.emplace_back();
     }
     return childLists_[node.children];
 }
 
 void NodeStore::clear() {
     nodes_.clear();
-    childLists_.clear();
+    childLists_ = {};
     roots_.clear();
     roots_.shrink_to_fit();
     arena_->clear();
-}
-
-std::uint32_t NodeStore::childCount(Id parent) const {
-    if (parent == kNone) {
-        return static_cast<std::uint32_t>(roots_.size());
-    }
-    const Node& node = nodes_[parent];
-    return node.children == kNone ? 0
-                                  : static_cast<std::uint32_t>(childLists_[node.children].size());
 }
 
 NodeStore::Id NodeStore::child(Id parent, std::uint32_t row) const {

@@ -1,20 +1,39 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace tarvo {
 
-// Storage that grows in fixed chunks: appending never copies what is stored and never
-// touches more memory than the new element needs, which matters at millions of nodes.
-template <typename T, std::size_t kChunkBits = 16>
+namespace detail {
+
+// Memory for one chunk, in whole 2 MiB blocks that the kernel may back with huge pages:
+// loading a big document touches hundreds of megabytes, and page faults would otherwise
+// cost more than filling them.
+void* allocateChunk(std::size_t bytes);
+struct ChunkDeleter {
+    void operator()(void* chunk) const noexcept;
+};
+
+}  // namespace detail
+
+// Storage of plain records that grows in fixed chunks of about 2 MiB: appending never
+// copies what is stored, as a doubling vector would at millions of nodes.
+template <typename T>
 class ChunkedArray {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
 public:
+    static constexpr std::size_t kChunkBits =
+        std::bit_width((std::size_t{2} << 20) / sizeof(T)) - 1;
     static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
 
     std::size_t size() const { return size_; }
@@ -22,16 +41,16 @@ public:
 
     T& push_back(const T& value) {
         if ((size_ & (kChunkSize - 1)) == 0 && size_ / kChunkSize == chunks_.size()) {
-            chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunkSize));
+            chunks_.emplace_back(static_cast<T*>(detail::allocateChunk(kChunkSize * sizeof(T))));
         }
         T& slot = (*this)[size_];
         slot = value;
         ++size_;
         return slot;
     }
-    T& operator[](std::size_t i) { return chunks_[i >> kChunkBits][i & (kChunkSize - 1)]; }
+    T& operator[](std::size_t i) { return chunks_[i >> kChunkBits].get()[i & (kChunkSize - 1)]; }
     const T& operator[](std::size_t i) const {
-        return chunks_[i >> kChunkBits][i & (kChunkSize - 1)];
+        return chunks_[i >> kChunkBits].get()[i & (kChunkSize - 1)];
     }
     void clear() {
         chunks_.clear();
@@ -40,7 +59,7 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::vector<std::unique_ptr<T, detail::ChunkDeleter>> chunks_;
     std::size_t size_ = 0;
 };
 
@@ -84,7 +103,10 @@ public:
     Id parent(Id id) const { return nodes_[id].parent; }
     // The node's index among its parent's children (or among the roots).
     std::uint32_t row(Id id) const { return nodes_[id].row; }
-    std::uint32_t childCount(Id parent) const;
+    std::uint32_t childCount(Id parent) const {
+        return parent == kNone ? static_cast<std::uint32_t>(roots_.size())
+                               : nodes_[parent].childCount;
+    }
     Id child(Id parent, std::uint32_t row) const;
 
     int imageIndex(Id id) const { return nodes_[id].imageIndex; }
@@ -118,10 +140,11 @@ private:
     struct Node {
         Id parent;
         std::uint32_t row;
-        std::uint32_t children;  // index of the child list, kNone while childless
-        std::uint32_t offset;    // into the arena, in 2-byte units
-        std::uint32_t length1;   // a value's name, an object's caption
-        std::uint32_t length2;   // a value's text without suffix, an object's own path
+        std::uint32_t children;    // index of the child list, kNone while childless
+        std::uint32_t childCount;  // kept here so that views asking it touch one record
+        std::uint32_t offset;      // into the arena, in 2-byte units
+        std::uint32_t length1;     // a value's name, an object's caption
+        std::uint32_t length2;     // a value's text without suffix, an object's own path
         std::uint8_t imageIndex;
         std::uint8_t selectedIndex;
         std::uint8_t flags;
@@ -135,7 +158,7 @@ private:
     StoredText part(const Node& node, bool second) const;
 
     ChunkedArray<Node> nodes_;
-    ChunkedArray<std::vector<Id>, 12> childLists_;
+    std::deque<std::vector<Id>> childLists_;
     std::vector<Id> roots_;
     std::unique_ptr<Arena> arena_;
 };

@@ -29,6 +29,7 @@ TTreeNode TreeModel::addObject(TTreeNode parent, std::u16string_view caption,
                                std::u16string_view path) {
     const NodeStore::Id p = storeParent(parent);
     if (updateDepth_ == 0) {
+        announceWaitingRoots();
         const int row = static_cast<int>(store_.childCount(p));
         beginInsertRows(indexOf(p), row, row);
         const NodeStore::Id id = store_.addObject(p, caption, path);
@@ -44,6 +45,7 @@ TTreeNode TreeModel::addValue(TTreeNode parent, std::u16string_view name, std::u
                               int icon) {
     const NodeStore::Id p = storeParent(parent);
     if (updateDepth_ == 0) {
+        announceWaitingRoots();
         const int row = static_cast<int>(store_.childCount(p));
         beginInsertRows(indexOf(p), row, row);
         const NodeStore::Id id = store_.addValue(p, name, text, icon);
@@ -61,32 +63,63 @@ void TreeModel::noteAdded(NodeStore::Id parent) {
     if (parent != NodeStore::kNone && parent >= firstUnannounced_) {
         return;
     }
-    auto [it, inserted] = pendingCounts_.try_emplace(parent, 0);
-    if (inserted) {
-        pendingParents_.push_back(parent);
+    // Siblings mostly arrive together, so the last parent's counter is usually the one.
+    if (!lastPendingCount_ || parent != lastPendingParent_) {
+        auto [it, inserted] = pendingCounts_.try_emplace(parent, 0);
+        if (inserted) {
+            pendingParents_.push_back(parent);
+        }
+        lastPendingParent_ = parent;
+        lastPendingCount_ = &it->second;
     }
-    ++it->second;
+    ++*lastPendingCount_;
 }
 
 void TreeModel::beginUpdate() {
-    if (updateDepth_++ == 0) {
+    if (updateDepth_++ == 0 && !rootsWaiting_) {
         firstUnannounced_ = static_cast<NodeStore::Id>(store_.size());
     }
 }
 
-void TreeModel::endUpdate() {
+void TreeModel::announce(NodeStore::Id parent) {
+    const auto total = static_cast<int>(store_.childCount(parent));
+    const auto added = static_cast<int>(pendingCounts_[parent]);
+    beginInsertRows(indexOf(parent), total - added, total - 1);
+    pendingCounts_.erase(parent);
+    endInsertRows();
+}
+
+void TreeModel::endUpdate(bool rootsMayWait) {
     if (--updateDepth_ > 0) {
         return;
     }
+    rootsWaiting_ = false;
     for (const NodeStore::Id parent : pendingParents_) {
-        const auto total = static_cast<int>(store_.childCount(parent));
-        const auto added = static_cast<int>(pendingCounts_[parent]);
-        beginInsertRows(indexOf(parent), total - added, total - 1);
-        pendingCounts_.erase(parent);
-        endInsertRows();
+        if (parent == NodeStore::kNone && rootsMayWait) {
+            const auto shown = static_cast<std::uint32_t>(rowCount());
+            if (shown > 0 && pendingCounts_[parent] < shown / 2) {
+                rootsWaiting_ = true;
+                continue;
+            }
+        }
+        announce(parent);
     }
     pendingParents_.clear();
-    firstUnannounced_ = static_cast<NodeStore::Id>(store_.size());
+    lastPendingCount_ = nullptr;
+    if (rootsWaiting_) {
+        // Everything from the first waiting root on is created under waiting roots.
+        pendingParents_.push_back(NodeStore::kNone);
+        firstUnannounced_ = store_.child(NodeStore::kNone, static_cast<std::uint32_t>(rowCount()));
+    } else {
+        firstUnannounced_ = static_cast<NodeStore::Id>(store_.size());
+    }
+}
+
+void TreeModel::announceWaitingRoots() {
+    if (rootsWaiting_) {
+        beginUpdate();
+        endUpdate();
+    }
 }
 
 void TreeModel::clear() {
@@ -94,6 +127,8 @@ void TreeModel::clear() {
     store_.clear();
     pendingCounts_.clear();
     pendingParents_.clear();
+    lastPendingCount_ = nullptr;
+    rootsWaiting_ = false;
     firstUnannounced_ = 0;
     endResetModel();
 }

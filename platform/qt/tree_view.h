@@ -51,7 +51,11 @@ public:
                        int icon);
     void clear();
     void beginUpdate();
-    void endUpdate();
+    // Announces what was added since beginUpdate. With `rootsMayWait`, new roots (and all
+    // under them) wait until they are at least half as many as the roots shown: a view
+    // lays out every root again whenever roots are added, which would make loading a
+    // long root array quadratic.
+    void endUpdate(bool rootsMayWait = false);
 
     QModelIndex indexOf(NodeStore::Id id) const;
     NodeStore::Id idOf(const QModelIndex& index) const;
@@ -67,16 +71,21 @@ public:
 private:
     NodeStore::Id storeParent(const TTreeNode& parent) const;
     void noteAdded(NodeStore::Id parent);
+    void announce(NodeStore::Id parent);
+    void announceWaitingRoots();
     QIcon icon(int imageIndex, int selectedIndex) const;
 
     NodeStore store_;
     const TImageList* images_ = nullptr;
     int updateDepth_ = 0;
+    bool rootsWaiting_ = false;
     // During an update: nodes from this id on are not announced yet.
     NodeStore::Id firstUnannounced_ = 0;
     // Announced parents with unannounced new children: how many, in order of first addition.
     std::unordered_map<NodeStore::Id, std::uint32_t> pendingCounts_;
     std::vector<NodeStore::Id> pendingParents_;
+    NodeStore::Id lastPendingParent_ = NodeStore::kNone;
+    std::uint32_t* lastPendingCount_ = nullptr;
     mutable std::vector<QIcon> iconCache_;
 };
 

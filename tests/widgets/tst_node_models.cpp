@@ -41,6 +41,7 @@ private slots:
     void treeShapeFollowsCreationOrder();
     void longAndManyTextsSurviveChunkBoundaries();
     void batchedInsertionAnnouncesOncePerParent();
+    void newRootsWaitUntilEnoughGather();
     void insertionOutsideABatchAndClear();
     void listingLinesBatchedAndCleared();
     void memoSelectsAndCopies();
@@ -180,6 +181,47 @@ void NodeModelsTest::batchedInsertionAnnouncesOncePerParent() {
     QCOMPARE(model.index(0, 0, freshIndex).data().toString(), QString("b:2 (integer)"));
     QCOMPARE(model.parent(model.index(0, 0, freshIndex)), freshIndex);
     QCOMPARE(model.index(0, 0, model.index(1, 0)).data().toString(), QString("[1].d:null"));
+}
+
+void NodeModelsTest::newRootsWaitUntilEnoughGather() {
+    TreeModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    auto addRoots = [&](int count) {
+        model.beginUpdate();
+        for (int i = 0; i < count; ++i) {
+            const TTreeNode root = model.addObject({}, u"JSON", u"[i]");
+            model.addValue(root, u"[i].a", u"1 (integer)", kIconNumber);
+        }
+        model.endUpdate(true);
+    };
+    addRoots(10);
+    QCOMPARE(model.rowCount(), 10);
+    addRoots(3);
+    QCOMPARE(model.rowCount(), 10);
+    QCOMPARE(model.store().size(), 26u);
+    addRoots(1);
+    QCOMPARE(model.rowCount(), 10);
+    // A child added to a shown root is announced although roots wait.
+    model.beginUpdate();
+    model.addValue({&model.store(), 0}, u"[0].b", u"2 (integer)", kIconNumber);
+    model.endUpdate(true);
+    QCOMPARE(model.rowCount(model.index(0, 0)), 2);
+    QCOMPARE(model.rowCount(), 10);
+    addRoots(1);
+    QCOMPARE(model.rowCount(), 15);
+    QCOMPARE(model.rowCount(model.index(14, 0)), 1);
+
+    addRoots(2);
+    QCOMPARE(model.rowCount(), 15);
+    model.beginUpdate();
+    model.endUpdate();
+    QCOMPARE(model.rowCount(), 17);
+
+    // Adding outside a batch shows waiting roots first.
+    addRoots(1);
+    QCOMPARE(model.rowCount(), 17);
+    model.addObject({}, u"JSON", u"[x]");
+    QCOMPARE(model.rowCount(), 19);
 }
 
 void NodeModelsTest::insertionOutsideABatchAndClear() {
