@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-svg-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev
-    xvfb xauth locales desktop-file-utils appstream
+    xvfb xauth locales desktop-file-utils appstream time
     libsimdjson-dev rapidjson-dev
 )
 
