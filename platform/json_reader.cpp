@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "platform/json_number.h"
-#include "platform/string_reader.h"
 
 namespace tarvo {
 
@@ -194,9 +193,9 @@ TJsonTextReader::TJsonTextReader(TTextReader& input) : input_(input) {
     cur_ = input_.Data();
     tok_ = cur_;
     end_ = cur_ + input_.Size();
-    // A string reader holds the whole text from the start and never finds more: asking it
-    // would only cost a count of lines over text that is never released.
-    exhausted_ = dynamic_cast<const TStringReader*>(&input) != nullptr;
+    // A reader holding the whole text never finds more: asking it would only cost a count
+    // of lines over text that is never released.
+    exhausted_ = input.HoldsWholeText();
 }
 
 TJsonTextReader::~TJsonTextReader() {

@@ -19,6 +19,7 @@ public:
     TStringReader& operator=(const TStringReader&) = delete;
 
     bool ReadMore(std::size_t) override { return false; }
+    bool HoldsWholeText() const override { return true; }
     void Close() override {
         std::u16string().swap(text_);
         data_ = text_.data();

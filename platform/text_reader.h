@@ -23,6 +23,10 @@ public:
     // Releases the text; a closed reader reads as empty.
     virtual void Close() = 0;
 
+    // True when the buffer holds the whole text from the start, so ReadMore would never
+    // find more and nothing is ever released.
+    virtual bool HoldsWholeText() const { return false; }
+
 protected:
     const char16_t* data_ = nullptr;
     std::size_t size_ = 0;
