@@ -96,6 +96,7 @@ private slots:
     void resizeNarrowsTheListingPane();
     void splitterRules_data();
     void splitterRules();
+    void splitterDrag();
     void busyPanelPlace_data();
     void busyPanelPlace();
     void busyPanelCentredWhileLoading();
@@ -106,6 +107,7 @@ private slots:
     void fileWithEachByteOrderMark();
     void missingFileDoesNothing();
     void fileExistsFollowsLinks();
+    void walkGoesOnUnderAnErrorBox();
     void closingDuringALongLoad();
     void startUpFailureShowsTheBoxWithoutTheWindow();
 
@@ -328,6 +330,34 @@ void FormTest::splitterRules() {
     QCOMPARE(splitterPaneWidth(requested, 554, 3, 30), result);
 }
 
+void FormTest::splitterDrag() {
+    TSplitter* splitter = form_->Splitter1;
+    auto drag = [&](int dx, bool cancel) {
+        QTest::mousePress(splitter, Qt::LeftButton, {}, QPoint(1, 10));
+        QTest::mouseMove(splitter, QPoint(1 + dx, 10));
+        if (cancel) {
+            QTest::keyClick(splitter, Qt::Key_Escape);
+        }
+        QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(1 + dx, 10));
+    };
+    drag(-50, false);
+    QCOMPARE(form_->Panel2->width(), 235);
+    QCOMPARE(form_->Splitter1->geometry().right(), form_->width() - 235 - 1);
+    drag(-50, true);
+    QCOMPARE(form_->Panel2->width(), 235);
+    drag(235 - 31, false);
+    QCOMPARE(form_->Panel2->width(), 31);
+    drag(1, false);
+    QCOMPARE(form_->Panel2->width(), 0);
+    QCOMPARE(form_->TreeView1->width(), form_->width() - 3);
+    // A collapsed pane stays collapsed when the window is resized.
+    form_->resize(form_->width() - 100, form_->height());
+    QCOMPARE(form_->Panel2->width(), 0);
+    // However far the splitter goes left, the tree keeps 30 pixels.
+    drag(-5000, false);
+    QCOMPARE(form_->TreeView1->width(), 30);
+}
+
 void FormTest::busyPanelPlace_data() {
     QTest::addColumn<QSize>("outer");
     QTest::addColumn<QPoint>("place");
@@ -468,6 +498,32 @@ void FormTest::fileExistsFollowsLinks() {
         QVERIFY2(FileExists(dir_.filePath(name).toStdString()) == exists, name);
     }
     QVERIFY(!FileExists(dir_.path().toStdString()));
+}
+
+void FormTest::walkGoesOnUnderAnErrorBox() {
+    std::u16string big = u"[";
+    for (int i = 0; i < 100000; ++i) {
+        big += u"{\"k\":1},";
+    }
+    big += u"{}]";
+    form_->loadJson(big);
+    // The box stays open until the walk has ended, which it can only do if the steps are
+    // applied inside the box's own event loop.
+    bool walkingWhenShown = false;
+    whenModal<QMessageBox>([&](QMessageBox* box) {
+        walkingWhenShown = form_->Walking();
+        auto* poll = new QTimer(box);
+        connect(poll, &QTimer::timeout, box, [this, box] {
+            if (!form_->Walking()) {
+                box->accept();
+            }
+        });
+        poll->start(5);
+    });
+    runHandler(form_.get(), [] { throw Exception("Shown during a walk"); });
+    QVERIFY(walkingWhenShown);
+    QVERIFY(!form_->Walking());
+    QCOMPARE(form_->TreeView1->model()->rowCount(), 100001);
 }
 
 void FormTest::closingDuringALongLoad() {

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include "platform/node_store.h"
 #include "platform/qt/memo.h"
@@ -43,6 +44,7 @@ private slots:
     void batchedInsertionAnnouncesOncePerParent();
     void newRootsWaitUntilEnoughGather();
     void insertionOutsideABatchAndClear();
+    void tooltipShowsACutCaption();
     void listingLinesBatchedAndCleared();
     void memoSelectsAndCopies();
     void memoScrollsExactlyOverMillionsOfLines();
@@ -245,6 +247,28 @@ void NodeModelsTest::insertionOutsideABatchAndClear() {
     items.Clear();
     QCOMPARE(view.model()->rowCount(), 0);
     QVERIFY(!view.TopItem());
+}
+
+void NodeModelsTest::tooltipShowsACutCaption() {
+    TTreeView view;
+    TTreeNodes items = view.Items();
+    const std::u16string longText(200, u'x');
+    const TTreeNode root = items.Add({}, u"JSON");
+    items.AddChildValue(root, u"short", u"1 (integer)", kIconNumber);
+    items.AddChildValue(root, u"long", longText, kIconString);
+    view.expand(view.model()->index(0, 0));
+    view.resize(250, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto tooltipAt = [&](int row) {
+        const QRect rect = view.visualRect(view.model()->index(row, 0, view.model()->index(0, 0)));
+        QHelpEvent help(QEvent::ToolTip, rect.center(),
+                        view.viewport()->mapToGlobal(rect.center()));
+        QApplication::sendEvent(view.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(tooltipAt(0), QString());
+    QCOMPARE(tooltipAt(1), "long:" + q(longText));
 }
 
 void NodeModelsTest::listingLinesBatchedAndCleared() {
