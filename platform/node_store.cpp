@@ -61,45 +61,47 @@ void StoredText::appendTo(std::u16string& out) const {
     }
 }
 
-// Text storage in 2-byte units, in chunks that never move. A text never straddles a chunk
-// boundary: one that does not fit the rest of the current chunk starts the next one, and
-// one longer than a chunk gets a block of its own spanning several chunk slots.
+// Storage of texts (2-byte units) and of child lists (node ids) in chunks that never move.
+// A block never straddles a chunk boundary: one that does not fit the rest of the current
+// chunk starts the next one, and one longer than a chunk gets a run of chunk slots of its
+// own. Blocks are never freed one by one; the whole arena goes with the tree.
+template <typename Unit>
 class NodeStore::Arena {
 public:
-    static constexpr int kChunkBits = 20;
+    static constexpr int kChunkBits = std::bit_width((std::size_t{2} << 20) / sizeof(Unit)) - 1;
     static constexpr std::uint64_t kChunkUnits = std::uint64_t{1} << kChunkBits;
     static constexpr std::uint64_t kMaxUnits = std::uint64_t{1} << 32;
 
-    // Reserves `units` 2-byte units and returns their offset.
+    // Reserves `units` units and returns their offset.
     std::uint32_t allocate(std::uint64_t units) {
         const std::uint64_t inChunk = used_ & (kChunkUnits - 1);
         if (inChunk != 0 && inChunk + units > kChunkUnits) {
             used_ += kChunkUnits - inChunk;
         }
         if (used_ + units > kMaxUnits) {
-            throw Exception("Out of memory for node captions");
+            throw Exception("The tree has no room for more nodes");
         }
         if ((used_ >> kChunkBits) == chunks_.size()) {
             const std::uint64_t slots =
                 std::max<std::uint64_t>(1, (units + kChunkUnits - 1) >> kChunkBits);
-            chunks_.emplace_back(static_cast<char16_t*>(
-                detail::allocateChunk(slots * kChunkUnits * sizeof(char16_t))));
+            chunks_.emplace_back(
+                static_cast<Unit*>(detail::allocateChunk(slots * kChunkUnits * sizeof(Unit))));
             for (std::uint64_t i = 1; i < slots; ++i) {
                 chunks_.emplace_back();
             }
         }
         const auto offset = static_cast<std::uint32_t>(used_);
         used_ += units;
-        // A block of several chunks owns its slots whole: the next text starts a new chunk.
+        // A block of several chunks owns its slots whole: the next block starts a new chunk.
         if (units > kChunkUnits) {
             used_ = (used_ + kChunkUnits - 1) & ~(kChunkUnits - 1);
         }
         return offset;
     }
-    char16_t* at(std::uint32_t offset) {
+    Unit* at(std::uint32_t offset) {
         return chunks_[offset >> kChunkBits].get() + (offset & (kChunkUnits - 1));
     }
-    const char16_t* at(std::uint32_t offset) const {
+    const Unit* at(std::uint32_t offset) const {
         return chunks_[offset >> kChunkBits].get() + (offset & (kChunkUnits - 1));
     }
     void clear() {
@@ -109,11 +111,12 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<char16_t, detail::ChunkDeleter>> chunks_;
+    std::vector<std::unique_ptr<Unit, detail::ChunkDeleter>> chunks_;
     std::uint64_t used_ = 0;
 };
 
-NodeStore::NodeStore() : arena_(std::make_unique<Arena>()) {}
+NodeStore::NodeStore()
+    : texts_(std::make_unique<Arena<char16_t>>()), children_(std::make_unique<Arena<Id>>()) {}
 NodeStore::~NodeStore() = default;
 
 NodeStore::Id NodeStore::addObject(Id parent, std::u16string_view caption,
@@ -142,56 +145,63 @@ NodeStore::Id NodeStore::append(Id parent, std::u16string_view first, std::u16st
     const bool narrow = fitsNarrow(first) && fitsNarrow(second);
     const std::uint64_t units = first.size() + second.size();
     const std::uint64_t arenaUnits = narrow ? (units + 1) / 2 : units;
-    const std::uint32_t offset = arena_->allocate(arenaUnits);
+    const std::uint32_t offset = texts_->allocate(arenaUnits);
     if (narrow) {
-        auto* out = reinterpret_cast<unsigned char*>(arena_->at(offset));
+        auto* out = reinterpret_cast<unsigned char*>(texts_->at(offset));
         out = std::copy(first.begin(), first.end(), out);
         std::copy(second.begin(), second.end(), out);
     } else {
-        char16_t* out = arena_->at(offset);
+        char16_t* out = texts_->at(offset);
         out = std::copy(first.begin(), first.end(), out);
         std::copy(second.begin(), second.end(), out);
     }
 
-    std::vector<Id>& siblings = childList(parent);
     const auto id = static_cast<Id>(nodes_.size());
+    const std::uint32_t row = parent == kNone ? appendRoot(id) : appendChild(parent, id);
     const auto icon8 = static_cast<std::uint8_t>(icon);
-    nodes_.push_back({parent, static_cast<std::uint32_t>(siblings.size()), kNone, 0, offset,
-                      static_cast<std::uint32_t>(first.size()),
+    nodes_.push_back({parent, row, 0, 0, offset, static_cast<std::uint32_t>(first.size()),
                       static_cast<std::uint32_t>(second.size()), icon8, icon8,
                       static_cast<std::uint8_t>(flags | (narrow ? kNarrowFlag : 0))});
-    siblings.push_back(id);
-    if (parent != kNone) {
-        ++nodes_[parent].childCount;
-    }
     return id;
 }
 
-std::vector<NodeStore::Id>& NodeStore::childList(Id parent) {
-    if (parent == kNone) {
-        return roots_;
-    }
+std::uint32_t NodeStore::appendRoot(Id id) {
+    roots_.push_back(id);
+    return static_cast<std::uint32_t>(roots_.size() - 1);
+}
+
+// A child list lives in a block of the child arena whose size is the next power of two
+// (at least kFirstChildren) above its length; when it fills up, it moves to a block twice
+// the size and the old block stays unused.
+std::uint32_t NodeStore::appendChild(Id parent, Id id) {
     Node& node = nodes_[parent];
-    if (node.children == kNone) {
-        node.children = static_cast<std::uint32_t>(childLists_.size());
-        childLists_.emplace_back();
+    const std::uint32_t row = node.childCount;
+    if (row == 0 || (row >= kFirstChildren && (row & (row - 1)) == 0)) {
+        const std::uint32_t moved = children_->allocate(row == 0 ? kFirstChildren : 2 * row);
+        if (row > 0) {
+            const Id* from = children_->at(node.children);
+            std::copy(from, from + row, children_->at(moved));
+        }
+        node.children = moved;
     }
-    return childLists_[node.children];
+    children_->at(node.children)[row] = id;
+    node.childCount = row + 1;
+    return row;
 }
 
 void NodeStore::clear() {
     nodes_.clear();
-    childLists_ = {};
     roots_.clear();
     roots_.shrink_to_fit();
-    arena_->clear();
+    texts_->clear();
+    children_->clear();
 }
 
 NodeStore::Id NodeStore::child(Id parent, std::uint32_t row) const {
     if (parent == kNone) {
         return roots_[row];
     }
-    return childLists_[nodes_[parent].children][row];
+    return children_->at(nodes_[parent].children)[row];
 }
 
 void NodeStore::setImageIndex(Id id, int index) {
@@ -204,7 +214,7 @@ void NodeStore::setSelectedIndex(Id id, int index) {
 
 StoredText NodeStore::part(const Node& node, bool second) const {
     const bool narrow = node.flags & kNarrowFlag;
-    const char16_t* base = arena_->at(node.offset);
+    const char16_t* base = texts_->at(node.offset);
     if (!second) {
         return {base, node.length1, narrow};
     }

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -150,17 +149,21 @@ private:
         std::uint8_t flags;
     };
 
+    static constexpr std::uint32_t kFirstChildren = 4;
+
+    template <typename Unit>
     class Arena;
 
     Id append(Id parent, std::u16string_view first, std::u16string_view second, std::uint8_t flags,
               int icon);
-    std::vector<Id>& childList(Id parent);
+    std::uint32_t appendRoot(Id id);
+    std::uint32_t appendChild(Id parent, Id id);
     StoredText part(const Node& node, bool second) const;
 
     ChunkedArray<Node> nodes_;
-    std::deque<std::vector<Id>> childLists_;
     std::vector<Id> roots_;
-    std::unique_ptr<Arena> arena_;
+    std::unique_ptr<Arena<char16_t>> texts_;
+    std::unique_ptr<Arena<Id>> children_;
 };
 
 }  // namespace tarvo

@@ -130,6 +130,21 @@ void NodeModelsTest::treeShapeFollowsCreationOrder() {
     store.setSelectedIndex(a21, kIconObject);
     QCOMPARE(store.selectedIndex(a21), int(kIconObject));
     QCOMPARE(store.imageIndex(a21), int(kIconNull));
+
+    // Child lists of two parents that grow in turns keep their own order.
+    std::vector<NodeStore::Id> left;
+    std::vector<NodeStore::Id> right;
+    for (int i = 0; i < 1000; ++i) {
+        left.push_back(store.addValue(a2, u"l", u"null", kIconNull));
+        right.push_back(store.addValue(a, u"r", u"null", kIconNull));
+    }
+    QCOMPARE(store.childCount(a2), 1001u);
+    QCOMPARE(store.childCount(a), 1003u);
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        QCOMPARE(store.child(a2, i + 1), left[i]);
+        QCOMPARE(store.child(a, i + 3), right[i]);
+        QCOMPARE(store.row(left[i]), i + 1);
+    }
     store.clear();
     QCOMPARE(store.size(), 0u);
     QCOMPARE(store.childCount(NodeStore::kNone), 0u);
