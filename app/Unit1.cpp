@@ -249,8 +249,7 @@ void TForm1::drainSteps() {
     const auto deadline = std::chrono::steady_clock::now() + kDrainSlice;
     bool finished = false;
     bool more = false;
-    TTreeNodes items = TreeView1->Items();
-    items.BeginUpdate();
+    TreeView1->Model().beginUpdate();
     Memo1->Lines().BeginUpdate();
     while (auto batch = worker_->queue().tryPop()) {
         if (!walkFailed_) {
