@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/json_number.h"
+#include "platform/utf8.h"
 
 namespace tarvo {
 
@@ -75,38 +76,11 @@ bool IsLowSurrogate(char16_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-void AppendUtf8(std::string& out, std::u16string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | c >> 18);
-            out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-}
-
 // A message naming the character found: "<what>: <c>."
 std::string Found(const char* what, char16_t c) {
     std::string message = what;
     message += ": ";
-    AppendUtf8(message, std::u16string_view(&c, 1));
+    appendUtf8(message, std::u16string_view(&c, 1));
     message += '.';
     return message;
 }
@@ -607,7 +581,7 @@ void TJsonTextReader::ReadString(char16_t quote) {
             default: {
                 const char16_t bad[] = {u'\\', escape};
                 std::string message = "Bad JSON escape sequence: ";
-                AppendUtf8(message, std::u16string_view(bad, 2));
+                appendUtf8(message, std::u16string_view(bad, 2));
                 message += '.';
                 Fail(message, cur_ + 1);
             }
@@ -674,7 +648,7 @@ void TJsonTextReader::ReadNumber() {
     }
     constexpr std::size_t kShown = 64;
     std::string message = "Input string '";
-    AppendUtf8(message, text.substr(0, kShown));
+    appendUtf8(message, text.substr(0, kShown));
     message += text.size() > kShown ? "...' is not a valid number." : "' is not a valid number.";
     Fail(message, tok_);
 }
@@ -935,7 +909,7 @@ void TJsonTextReader::Raise(const std::string& what, const char16_t* at, bool at
     const std::u16string_view path = Path();
     std::string message = what;
     message += " Path '";
-    AppendUtf8(message, path);
+    appendUtf8(message, path);
     message += "', line ";
     message += std::to_string(where.line);
     message += ", position ";
