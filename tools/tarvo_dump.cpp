@@ -46,10 +46,25 @@ private:
     std::string buffer_;
 };
 
-// The listing: a section line per object with a path, a key line per value.
-class ListingPrinter final : public TreeSink {
+// Writes each line a step yields, as UTF-8.
+class LinePrinter : public TreeSink {
 public:
-    explicit ListingPrinter(Output& out) : out_(out) {}
+    explicit LinePrinter(Output& out) : out_(out) {}
+    void finish() override { out_.flush(); }
+
+protected:
+    void print() {
+        appendUtf8(out_.buffer(), line_);
+        out_.lineDone();
+    }
+    Output& out_;
+    std::u16string line_;
+};
+
+// The listing: a section line per object with a path, a key line per value.
+class ListingPrinter final : public LinePrinter {
+public:
+    using LinePrinter::LinePrinter;
     void objectNode(const ObjectStep& step) override {
         if (!step.path.empty()) {
             line_.clear();
@@ -62,46 +77,30 @@ public:
         appendKeyLine(line_, step.name, step.text);
         print();
     }
-    void finish() override { out_.flush(); }
-
-private:
-    void print() {
-        appendUtf8(out_.buffer(), line_);
-        out_.lineDone();
-    }
-    Output& out_;
-    std::u16string line_;
 };
 
 // The tree: a line per node in creation order, indented two spaces per level, with the
 // icon index before the caption.
-class TreePrinter final : public TreeSink {
+class TreePrinter final : public LinePrinter {
 public:
-    explicit TreePrinter(Output& out) : out_(out) {}
+    using LinePrinter::LinePrinter;
     void objectNode(const ObjectStep& step) override {
-        line_.clear();
-        line_.append(2 * std::size_t{step.depth}, u' ');
-        line_ += u"0 ";
+        startLine(step.depth, kIconObject);
         line_ += step.caption;
         print();
     }
     void valueNode(const ValueStep& step) override {
-        line_.clear();
-        line_.append(2 * std::size_t{step.depth}, u' ');
-        line_ += static_cast<char16_t>(u'0' + step.iconIndex);
-        line_ += u' ';
+        startLine(step.depth, step.iconIndex);
         appendValueCaption(line_, step.name, step.text);
         print();
     }
-    void finish() override { out_.flush(); }
 
 private:
-    void print() {
-        appendUtf8(out_.buffer(), line_);
-        out_.lineDone();
+    void startLine(std::uint32_t depth, int icon) {
+        line_.assign(2 * std::size_t{depth}, u' ');
+        line_ += static_cast<char16_t>(u'0' + icon);
+        line_ += u' ';
     }
-    Output& out_;
-    std::u16string line_;
 };
 
 int fail(int status, const std::string& message) {
