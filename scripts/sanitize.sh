@@ -17,6 +17,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900 || status=1
 
+# Qt itself is not built with ThreadSanitizer; the suppressions skip only its own calls.
+# The build runs a Qt tool of ours (the icon renderer), so they apply there too.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_BUILD_BENCH=OFF \
     -DTARVO_SANITIZE=thread
 cmake --build build-tsan -j"$jobs"
@@ -26,7 +29,6 @@ if ! ctest --test-dir build-tsan -N -L threads | grep -q 'Test *#'; then
     select=(-R '[Ll]oad|[Cc]lose|[Ss]hutdown|[Ww]orker|tst_form')
     echo "sanitize.sh: no test is labelled \"threads\"; running those named ${select[1]}"
 fi
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-    ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 900 "${select[@]}" ||
+ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 900 "${select[@]}" ||
     status=1
 exit "$status"
