@@ -19,9 +19,13 @@ slow_from="${SLOW_RUNS_FROM_MB:-100}"
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10 100)
 
-# Tools the comparison runs but the build does not need.
+# What the comparison needs beyond the build's own dependencies: the peers' libraries and
+# the tools it runs.
 bench_deps() {
     local missing=()
+    for package in libsimdjson-dev rapidjson-dev; do
+        dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+    done
     command -v gron >/dev/null || missing+=(gron)
     command -v jq >/dev/null || missing+=(jq)
     [ -x /usr/bin/time ] || missing+=(time)
@@ -67,6 +71,7 @@ run_once() {
     case "$name" in
         jq) command=(jq -c 'paths(scalars) as $p | [$p, getpath($p)]') ;;
         gron) command=(gron) ;;
+        launch) command=(true) ;;
         tarvo-dump) command=("$build/tools/tarvo-dump") ;;
         *) command=("$build/bench/$name") ;;
     esac
@@ -88,10 +93,12 @@ for size in "${sizes[@]}"; do
         mv "$file.part" "$file"
     fi
     bytes=$(stat -c %s "$file")
-    rm -f "$scratch"/peer-* "$scratch"/tarvo-dump "$scratch"/gron "$scratch"/jq
+    rm -f "$scratch"/peer-* "$scratch"/tarvo-dump "$scratch"/gron "$scratch"/jq "$scratch"/launch
     # Round robin, so a burst of load from elsewhere on the machine hits every tool alike.
+    # "launch" starts a program that does nothing: its time, taken off every wall time, is
+    # what starting a process costs here (tens of milliseconds on a busy virtual machine).
     for ((run = 1; run <= runs; run++)); do
-        for name in "${names[@]}"; do
+        for name in launch "${names[@]}"; do
             if [[ ( $name == gron || $name == jq ) && $size -ge $slow_from && $run -gt 1 ]]; then
                 continue
             fi
@@ -102,12 +109,14 @@ for size in "${sizes[@]}"; do
     echo
     echo "Document: $file, median of $runs runs (gron and jq: 1 from ${slow_from} MB)"
     cat "$file.stats" 2>/dev/null || echo "$bytes bytes"
+    launch=$(awk '{ print $1 }' "$scratch/launch" | median)
+    awk -v launch="$launch" 'BEGIN { printf "wall times less %.3f s for starting a process\n", launch }'
     printf '%-16s %9s %9s %9s %12s %10s %10s\n' tool "wall s" "cpu s" "MB/s" "peak RSS MB" \
         "wall/simd" "cpu/simd"
     wall_ref=""
     cpu_ref=""
     if ! grep -q failed "$scratch/peer-simdjson"; then
-        wall_ref=$(awk '{ print $1 }' "$scratch/peer-simdjson" | median)
+        wall_ref=$(awk -v launch="$launch" '{ print $1 - launch }' "$scratch/peer-simdjson" | median)
         cpu_ref=$(awk '{ print $2 + $3 }' "$scratch/peer-simdjson" | median)
     fi
     for name in "${names[@]}"; do
@@ -115,7 +124,7 @@ for size in "${sizes[@]}"; do
             printf '%-16s %9s\n' "$name" failed
             continue
         fi
-        wall=$(awk '{ print $1 }' "$scratch/$name" | median)
+        wall=$(awk -v launch="$launch" '{ print $1 - launch }' "$scratch/$name" | median)
         cpu=$(awk '{ print $2 + $3 }' "$scratch/$name" | median)
         rss=$(awk '{ print $4 }' "$scratch/$name" | sort -g | tail -n 1)
         awk -v name="$name" -v wall="$wall" -v cpu="$cpu" -v rss="$rss" -v bytes="$bytes" \
