@@ -101,9 +101,10 @@ void WalkWorker::run(TJsonReader& reader) {
     BatchingSink sink(queue_, pool_, stopping_);
     try {
         walkTokens(reader, sink);
-    } catch (const std::exception&) {
-        // A failure ends the walk quietly: the finishing step has already been queued, and
-        // what was built stays shown.
+    } catch (...) {
+        // A failure of any kind ends the walk quietly: the finishing step has already been
+        // queued, and what was built stays shown. One escaping the thread would terminate
+        // the program.
         return;
     }
 }
