@@ -1,0 +1,201 @@
+// Closing the window at every moment of a long load, the whole program ending with exit
+// code 0 when its window is closed mid-walk, and requests that arrive while a walk runs.
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+
+#include "app/Unit1.h"
+
+using namespace tarvo;
+
+namespace {
+
+// Many small records: a walk that runs for a while and hands over many batches.
+std::u16string wideArray(int records) {
+    std::u16string text = u"[";
+    for (int i = 0; i < records; ++i) {
+        text += u"{\"id\":12345,\"name\":\"something\",\"tags\":[1.5,true,null]},";
+    }
+    return text + u"{}]";
+}
+
+// A long comment first: the worker is busy reading before it has any node to hand over.
+std::u16string lateFirstNode() {
+    return u"/*" + std::u16string(20'000'000, u' ') + u"*/" + wideArray(1000);
+}
+
+// Runs `hook` once on the first event of `type` that reaches `watched`.
+class OnEvent : public QObject {
+public:
+    OnEvent(QObject* watched, QEvent::Type type, std::function<void()> hook)
+        : type_(type), hook_(std::move(hook)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == type_ && hook_) {
+            std::exchange(hook_, nullptr)();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> hook_;
+};
+
+enum class Moment { BeforeFirstNode, MidWalk, WhileDraining, DuringFinish, AfterFinish };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Moment)
+
+class ShutdownTest : public QObject {
+    Q_OBJECT
+private slots:
+    void closingAtEachMomentOfALoad_data();
+    void closingAtEachMomentOfALoad();
+    void programClosedMidWalkExitsWithZero();
+    void requestsDuringAWalkAreIgnored();
+};
+
+void ShutdownTest::closingAtEachMomentOfALoad_data() {
+    QTest::addColumn<Moment>("moment");
+    QTest::newRow("before the first node") << Moment::BeforeFirstNode;
+    QTest::newRow("mid-walk") << Moment::MidWalk;
+    QTest::newRow("while a batch is drained") << Moment::WhileDraining;
+    QTest::newRow("during the finishing step") << Moment::DuringFinish;
+    QTest::newRow("after the finishing step") << Moment::AfterFinish;
+}
+
+// The window goes promptly whatever the walk is doing; under AddressSanitizer this also
+// shows that no step and no worker touches a reader or a node after its release.
+void ShutdownTest::closingAtEachMomentOfALoad() {
+    QFETCH(Moment, moment);
+    auto* form = new TForm1;
+    QPointer<TForm1> alive(form);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    // Closing from inside a step: the window is closed there and destroyed on the next
+    // turn of the event loop, as a window closed by the user with a step under way.
+    bool walkingAtClose = false;
+    bool finishedAtClose = false;
+    const auto closeLater = [&] {
+        walkingAtClose = form->Walking();
+        finishedAtClose = form->SpeedButton1->isEnabled() && form->SpeedButton2->isEnabled();
+        form->close();
+        form->deleteLater();
+    };
+    QElapsedTimer clock;
+    switch (moment) {
+        case Moment::BeforeFirstNode:
+            form->loadJson(lateFirstNode());
+            QCOMPARE(form->TreeView1->model()->rowCount(), 0);
+            break;
+        case Moment::MidWalk:
+            form->loadJson(wideArray(300000));
+            QTRY_VERIFY(form->TreeView1->model()->rowCount() > 0);
+            break;
+        case Moment::WhileDraining: {
+            form->loadJson(wideArray(300000));
+            auto* tree = form->TreeView1->model();
+            connect(tree, &QAbstractItemModel::rowsInserted, form, closeLater,
+                    Qt::SingleShotConnection);
+            clock.start();
+            QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 10000);
+            QVERIFY(walkingAtClose);
+            QVERIFY(!finishedAtClose);
+            break;
+        }
+        case Moment::DuringFinish: {
+            form->loadJson(wideArray(20000));
+            new OnEvent(form->Panel4, QEvent::Hide, closeLater);
+            clock.start();
+            QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 10000);
+            QVERIFY(finishedAtClose);
+            break;
+        }
+        case Moment::AfterFinish:
+            form->loadJson(wideArray(20000));
+            QTRY_VERIFY_WITH_TIMEOUT(!form->Walking(), 10000);
+            break;
+    }
+    if (alive) {
+        QVERIFY(moment == Moment::AfterFinish || form->Walking());
+        clock.start();
+        form->close();
+        delete form;
+    }
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// The real start-up code with a load under way: closing the window ends the event loop,
+// the window's destruction stops the walk, and the process exits normally with 0 (under
+// AddressSanitizer a leak would change the exit code).
+void ShutdownTest::programClosedMidWalkExitsWithZero() {
+    QProcess program;
+    program.setProgram(QStringLiteral(TARVO_CLOSE_DRIVER));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start();
+    QVERIFY(program.waitForStarted());
+    QVERIFY2(program.waitForFinished(30000), "the program did not end after its window closed");
+    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == 0, qPrintable(errors));
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()).trimmed(),
+             QString("closed mid-walk"));
+}
+
+// While a walk runs, Ctrl+V and both buttons change nothing: the tree keeps growing from
+// the same readers and ends as the running document's tree, not the pasted one's.
+void ShutdownTest::requestsDuringAWalkAreIgnored() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    constexpr int kRecords = 200000;
+    form.loadJson(wideArray(kRecords));
+    QTRY_VERIFY(form.TreeView1->model()->rowCount() > 0);
+    const TJsonTextReader* jsonReader = form.JsonReader();
+    const TStringReader* stringReader = form.StringReader();
+    bool dialogOpened = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            dialogOpened = true;
+            modal->close();
+        }
+    });
+    watch.start(5);
+
+    QGuiApplication::clipboard()->setText(R"({"pasted":1})");
+    const int rowsBefore = form.TreeView1->model()->rowCount();
+    QTest::keyPress(form.windowHandle(), Qt::Key_Control);
+    QTest::keyPress(form.windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyRelease(form.windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyRelease(form.windowHandle(), Qt::Key_Control);
+    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(form.SpeedButton2, Qt::LeftButton);
+    QVERIFY(form.Walking());
+    QVERIFY(form.TreeView1->model()->rowCount() >= rowsBefore);
+    QCOMPARE(form.JsonReader(), jsonReader);
+    QCOMPARE(form.StringReader(), stringReader);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Walking(), 60000);
+    QVERIFY(!dialogOpened);
+    QCOMPARE(form.TreeView1->model()->rowCount(), kRecords + 1);
+    // Per record its section line and five key lines, and the closing empty object.
+    QCOMPARE(form.Memo1->Lines().Count(), kRecords * 6 + 1);
+    QCOMPARE(form.Memo1->Lines().Strings(0), QString("[[0]]"));
+}
+
+QTEST_MAIN(ShutdownTest)
+#include "tst_shutdown.moc"
