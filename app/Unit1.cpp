@@ -176,7 +176,10 @@ void TForm1::SpeedButton1Click() {
     if (!OpenDialog1->Execute(this)) {
         return;
     }
-    const std::string fileName = QFile::encodeName(OpenDialog1->FileName()).toStdString();
+    openFile(QFile::encodeName(OpenDialog1->FileName()).toStdString());
+}
+
+void TForm1::openFile(const std::string& fileName) {
     if (!FileExists(fileName)) {
         return;
     }

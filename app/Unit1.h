@@ -39,6 +39,9 @@ public:
     TActivityIndicator* ActivityIndicator1;
 
     void SpeedButton1Click();
+    // What the open button does with the chosen file; a missing or empty file changes
+    // nothing.
+    void openFile(const std::string& fileName);
     void FormCreate();
     void FormDestroy();
     void FormResize();

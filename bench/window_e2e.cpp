@@ -1,0 +1,206 @@
+// tarvo-window-bench: loads a document into the real window, the way the open button does
+// (or the way a paste does), under whatever platform QT_QPA_PLATFORM names (offscreen for
+// the comparison), and prints one line of "key=value" figures:
+//   seconds    from the start of the file read to the finishing step
+//   paint_s    from the start of the file read to the tree's first paint after it
+//   peak_mb    the process's peak resident memory
+//   base_mb    resident memory with the empty window shown, before the load
+//   open_ms    the click itself: reading and decoding the file, starting the walk
+//   stall_ms   the longest gap between turns of the event loop during the walk
+//   frames     busy indicator frames painted during the walk
+//   nodes, lines   what the tree and the listing hold at the end
+// With --paste it loads a 1 KB document through loadJson several times and prints the
+// first and the median time from loadJson to the finishing step.
+//
+// usage: tarvo-window-bench FILE | tarvo-window-bench --paste
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Unit1.h"
+
+namespace {
+
+using tarvo::TForm1;
+
+// VmHWM and VmRSS of this process, in megabytes.
+double statusMegabytes(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.starts_with(prefix)) {
+            return std::stod(line.substr(prefix.size())) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// Watches one load: the end of the busy state (the busy panel hides at the finishing
+// step), the indicator's paints, the tree's paints and the gaps between turns of the
+// event loop, seen as the gaps between firings of a 1 ms timer.
+class LoadWatch final : public QObject {
+public:
+    explicit LoadWatch(TForm1& form) : form_(form) {
+        form.Panel4->installEventFilter(this);
+        form.ActivityIndicator1->installEventFilter(this);
+        form.TreeView1->viewport()->installEventFilter(this);
+        ticker_.setTimerType(Qt::PreciseTimer);
+        ticker_.setInterval(1);
+        connect(&ticker_, &QTimer::timeout, this, [this] { tick(); });
+    }
+
+    // Runs `start` and the event loop until the tree has painted after the finishing step.
+    void run(const std::function<void()>& start) {
+        finishedNs_ = paintedNs_ = -1;
+        longestGapNs_ = 0;
+        frames_ = 0;
+        watching_ = true;
+        clock_.start();
+        ticker_.start();
+        start();
+        // The file is read and decoded in the click itself, before the walk starts.
+        startedNs_ = lastTickNs_ = clock_.nsecsElapsed();
+        if (paintedNs_ < 0) {
+            loop_.exec();
+        }
+        ticker_.stop();
+    }
+
+    double seconds() const { return finishedNs_ / 1e9; }
+    double paintSeconds() const { return paintedNs_ / 1e9; }
+    double longestGapMs() const { return longestGapNs_ / 1e6; }
+    double startMs() const { return startedNs_ / 1e6; }
+    int frames() const { return frames_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!watching_) {
+            return false;
+        }
+        if (watched == form_.Panel4 && event->type() == QEvent::Hide) {
+            finishedNs_ = clock_.nsecsElapsed();
+            noteGap(finishedNs_);
+            // The tree may have nothing new to paint; a repaint request makes the next
+            // paint show the finished tree.
+            form_.TreeView1->viewport()->update();
+        } else if (watched == form_.ActivityIndicator1 && event->type() == QEvent::Paint) {
+            ++frames_;
+        } else if (watched == form_.TreeView1->viewport() && event->type() == QEvent::Paint &&
+                   finishedNs_ >= 0 && paintedNs_ < 0) {
+            QTimer::singleShot(0, this, [this] {
+                paintedNs_ = clock_.nsecsElapsed();
+                watching_ = false;
+                loop_.quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    void tick() {
+        if (finishedNs_ < 0) {
+            noteGap(clock_.nsecsElapsed());
+        }
+    }
+    void noteGap(qint64 now) {
+        longestGapNs_ = std::max(longestGapNs_, now - lastTickNs_);
+        lastTickNs_ = now;
+    }
+
+    TForm1& form_;
+    QTimer ticker_;
+    QEventLoop loop_;
+    QElapsedTimer clock_;
+    bool watching_ = false;
+    qint64 finishedNs_ = -1;
+    qint64 paintedNs_ = -1;
+    qint64 startedNs_ = 0;
+    qint64 lastTickNs_ = 0;
+    qint64 longestGapNs_ = 0;
+    int frames_ = 0;
+};
+
+// About 1 KB of typical API output.
+std::u16string pasteText() {
+    std::u16string text = u"{\"users\": [";
+    for (int i = 0; i < 8; ++i) {
+        const std::u16string n(1, static_cast<char16_t>(u'0' + i));
+        if (i > 0) {
+            text += u", ";
+        }
+        text += u"{\"id\": " + n + u", \"name\": \"User " + n + u"\", \"email\": \"user" + n +
+                u"@example.com\", \"active\": true, \"score\": 1" + n +
+                u".25, \"tags\": [\"a\", \"b\"], \"manager\": null}";
+    }
+    text += u"], \"total\": 8, \"page\": {\"size\": 20, \"next\": null}}";
+    return text;
+}
+
+void settle(int milliseconds) {
+    QEventLoop idle;
+    QTimer::singleShot(milliseconds, &idle, &QEventLoop::quit);
+    idle.exec();
+}
+
+int benchFile(TForm1& form, const std::string& fileName) {
+    const double baseMb = statusMegabytes("VmRSS");
+    LoadWatch watch(form);
+    watch.run([&] { form.openFile(fileName); });
+    std::printf(
+        "seconds=%.3f paint_s=%.3f peak_mb=%.1f base_mb=%.1f open_ms=%.1f stall_ms=%.1f "
+        "frames=%d nodes=%zu lines=%d\n",
+        watch.seconds(), watch.paintSeconds(), statusMegabytes("VmHWM"), baseMb, watch.startMs(),
+        watch.longestGapMs(), watch.frames(), form.TreeView1->Items().Count(),
+        form.Memo1->Lines().Count());
+    return 0;
+}
+
+int benchPaste(TForm1& form) {
+    const std::u16string text = pasteText();
+    LoadWatch watch(form);
+    std::vector<double> times;
+    for (int i = 0; i < 9; ++i) {
+        watch.run([&] { form.loadJson(text); });
+        times.push_back(watch.seconds() * 1e3);
+        settle(20);
+    }
+    const double first = times.front();
+    std::sort(times.begin(), times.end());
+    std::printf("paste_bytes=%zu first_ms=%.2f median_ms=%.2f nodes=%zu lines=%d\n", text.size(),
+                first, times[times.size() / 2], form.TreeView1->Items().Count(),
+                form.Memo1->Lines().Count());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: tarvo-window-bench FILE | tarvo-window-bench --paste\n", stderr);
+        return 2;
+    }
+    try {
+        TForm1 form;
+        tarvo::Form1 = &form;
+        form.resize(1000, 700);
+        form.show();
+        settle(200);
+        const std::string arg = argv[1];
+        return arg == "--paste" ? benchPaste(form) : benchFile(form, arg);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tarvo-window-bench: %s\n", error.what());
+        return 1;
+    }
+}
