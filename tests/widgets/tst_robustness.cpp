@@ -1,0 +1,348 @@
+// Hostile documents and odd files as the window meets them, and failures of any kind
+// inside a walk: the walk ends with what it built, the window stays usable, nothing hangs
+// and nothing terminates the program.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <new>
+
+#include <sys/stat.h>
+
+#include "app/Unit1.h"
+#include "app/error_box.h"
+#include "load/file_source.h"
+#include "load/walk_worker.h"
+#include "platform/file_text.h"
+
+using namespace tarvo;
+
+namespace {
+
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
+constexpr char kRoad[] = R"({"name":"x","tags":[1,2],"pos":{"x":1.5}})";
+
+std::string repeat(std::string_view piece, int times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (int i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
+}
+
+// Objects nested under long names: every caption repeats the whole path, so the captions
+// of about a thousand levels add up to more than the walk allows.
+QByteArray overCaptionBudget() {
+    const std::string member = "\"" + std::string(1000, 'k') + "\":";
+    return QByteArray::fromStdString("{" + repeat(member + "{", 1200) + repeat("}", 1201));
+}
+
+QByteArray millionLevels() {
+    return QByteArray::fromStdString(repeat("[", 1'000'000) + "1" + repeat("]", 1'000'000));
+}
+
+QByteArray millionBraces() {
+    return QByteArray::fromStdString(repeat("{", 1'000'000));
+}
+
+// A reader that gives one StartObject and then fails with `raise`.
+class FailingReader final : public TJsonReader {
+public:
+    explicit FailingReader(std::function<void()> raise) : raise_(std::move(raise)) {}
+
+    bool Read() override {
+        if (!started_) {
+            started_ = true;
+            token_ = TJsonToken::StartObject;
+            return true;
+        }
+        raise_();
+        return false;
+    }
+    std::u16string_view Path() const override { return {}; }
+
+private:
+    std::function<void()> raise_;
+    bool started_ = false;
+};
+
+// Closes every message box that opens while it exists, noting the last one's text.
+class BoxWatch {
+public:
+    BoxWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = true;
+                text = box->text();
+                box->accept();
+            }
+        });
+        timer_.start(5);
+    }
+
+    bool shown = false;
+    QString text;
+
+private:
+    QTimer timer_;
+};
+
+std::u16string bigArray(int records) {
+    std::u16string text = u"[";
+    for (int i = 0; i < records; ++i) {
+        text += u"{\"id\":1,\"name\":\"n\"},";
+    }
+    return text + u"{}]";
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::function<void()>)
+
+class RobustnessTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void hostileDocumentEndsWithWhatWasBuilt_data();
+    void hostileDocumentEndsWithWhatWasBuilt();
+    void oddFileLoadsNothing_data();
+    void oddFileLoadsNothing();
+    void fileVanishedBeforeTheReadShowsTheBox();
+    void anyFailureInAWalkEndsIt_data();
+    void anyFailureInAWalkEndsIt();
+
+private:
+    void loadRoad();
+
+    std::unique_ptr<TForm1> form_;
+    QTemporaryDir dir_;
+};
+
+void RobustnessTest::initTestCase() {
+    QVERIFY(QDir(dir_.path()).mkdir("folder"));
+    QVERIFY(mkfifo(QFile::encodeName(dir_.filePath("fifo")).constData(), 0600) == 0);
+    QVERIFY(QFile::link("/dev/zero", dir_.filePath("zero.json")));
+    QFile gone(dir_.filePath("gone.json"));
+    QVERIFY(gone.open(QIODevice::WriteOnly));
+    gone.write(kRoad);
+    gone.close();
+    QVERIFY(gone.remove());
+}
+
+void RobustnessTest::init() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void RobustnessTest::cleanup() {
+    form_.reset();
+}
+
+void RobustnessTest::loadRoad() {
+    form_->loadJson(QString(kRoad).toStdU16String());
+    QTRY_VERIFY(!form_->Walking());
+    QCOMPARE(form_->Memo1->Lines().Count(), 5);
+}
+
+void RobustnessTest::hostileDocumentEndsWithWhatWasBuilt_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("firstCaption");
+    // How deep the kept tree reaches: -1 when the walk ends early, else exactly.
+    QTest::addColumn<int>("depth");
+    QTest::newRow("captions over the budget") << overCaptionBudget() << "JSON" << -1;
+    QTest::newRow("a million levels") << millionLevels() << "" << 0;
+    QTest::newRow("a million {") << millionBraces() << "JSON" << 0;
+}
+
+// Each document is chosen as a file; the walk ends by itself with its nodes kept, the busy
+// state left, and the event loop turning all along.
+void RobustnessTest::hostileDocumentEndsWithWhatWasBuilt() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, firstCaption);
+    QFETCH(int, depth);
+    if (kThreadSanitizer && depth < 0) {
+        QSKIP("the shadow memory of a gigabyte of captions is too much for ThreadSanitizer");
+    }
+    const QString path = dir_.filePath("hostile.json");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+
+    QElapsedTimer sinceTick;
+    qint64 longestGap = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout,
+            [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+    sinceTick.start();
+    tick.start(5);
+    form_->openFile(QFile::encodeName(path).toStdString());
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 30000);
+    tick.stop();
+    // The tree's delegate measures and elides the whole caption at every paint; one of
+    // three million characters takes seconds to shape.
+    QEXPECT_FAIL("a million levels", "a caption of millions of characters is shaped whole",
+                 Continue);
+    QVERIFY2(longestGap < 2000, qPrintable(QString("%1 ms without a turn").arg(longestGap)));
+    QVERIFY(form_->SpeedButton1->isEnabled());
+    QVERIFY(form_->SpeedButton2->isEnabled());
+    QVERIFY(form_->Panel4->isHidden());
+
+    const TreeModel& tree = form_->TreeView1->Model();
+    QCOMPARE(tree.rowCount(), 1);
+    QModelIndex node = tree.index(0, 0);
+    if (firstCaption.isEmpty()) {
+        // The one value's name is its whole path: one "[0]" per array inside the root and
+        // one for the value's own place.
+        const QString caption = node.data().toString();
+        QCOMPARE(caption, QString("[0]").repeated(1'000'000) + ":1 (integer)");
+    } else {
+        QCOMPARE(node.data().toString(), firstCaption);
+    }
+    int levels = 0;
+    while (tree.rowCount(node) > 0) {
+        node = tree.index(0, 0, node);
+        ++levels;
+    }
+    if (depth >= 0) {
+        QCOMPARE(levels, depth);
+    } else {
+        QVERIFY(levels > 100);
+        QVERIFY(levels < 1200);
+    }
+
+    // The window takes the next document as usual.
+    loadRoad();
+}
+
+void RobustnessTest::oddFileLoadsNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("vanished before the click") << "gone.json";
+    QTest::newRow("/dev/zero") << "/dev/zero";
+    QTest::newRow("/dev/null") << "/dev/null";
+    QTest::newRow("link to /dev/zero") << "zero.json";
+}
+
+// What the open button does once the dialog has given a name: none of these is a file
+// that can be read to its end, so nothing is read, nothing hangs and no box opens.
+void RobustnessTest::oddFileLoadsNothing() {
+    QFETCH(QString, name);
+    loadRoad();
+    const TJsonTextReader* reader = form_->JsonReader();
+
+    BoxWatch boxes;
+    QElapsedTimer clock;
+    clock.start();
+    runHandler(form_.get(), [&] {
+        form_->openFile(QFile::encodeName(QDir(dir_.path()).filePath(name)).toStdString());
+    });
+    QVERIFY(clock.elapsed() < 10000);
+    QVERIFY(!form_->Walking());
+    QCOMPARE(form_->JsonReader(), reader);
+    QCOMPARE(form_->Memo1->Lines().Count(), 5);
+    QCOMPARE(form_->TreeView1->model()->rowCount(), 1);
+    QVERIFY(form_->SpeedButton1->isEnabled());
+    QVERIFY(!boxes.shown);
+}
+
+// A file that was there when it was checked but is gone when it is read: the read's
+// failure reaches the handler's error box and nothing else changes.
+void RobustnessTest::fileVanishedBeforeTheReadShowsTheBox() {
+    loadRoad();
+    const TJsonTextReader* reader = form_->JsonReader();
+    const QString path = dir_.filePath("vanishing.json");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kRoad);
+    file.close();
+    BoxWatch boxes;
+    runHandler(form_.get(), [&] {
+        const std::string name = QFile::encodeName(path).toStdString();
+        QVERIFY(FileExists(name));
+        QVERIFY(QFile::remove(path));
+        const std::u16string text = readFileText(name);
+        form_->loadJson(text);
+    });
+    QVERIFY(boxes.shown);
+    QCOMPARE(boxes.text, QString("Cannot open file \"%1\". No such file or directory.").arg(path));
+    QVERIFY(!form_->Walking());
+    QCOMPARE(form_->JsonReader(), reader);
+    QCOMPARE(form_->Memo1->Lines().Count(), 5);
+}
+
+void RobustnessTest::anyFailureInAWalkEndsIt_data() {
+    QTest::addColumn<std::function<void()>>("raise");
+    QTest::newRow("Exception") << std::function<void()>([] { throw Exception("broken"); });
+    QTest::newRow("std::bad_alloc") << std::function<void()>([] { throw std::bad_alloc(); });
+    QTest::newRow("not a standard exception") << std::function<void()>([] { throw 42; });
+}
+
+// Whatever the walk raises ends it with the finishing step and the thread ends normally;
+// a failure that escaped the thread would terminate the program.
+void RobustnessTest::anyFailureInAWalkEndsIt() {
+    QFETCH(std::function<void()>, raise);
+    FailingReader reader(raise);
+    WalkWorker worker(reader, [] {});
+    int nodes = 0;
+    bool finished = false;
+    QTRY_VERIFY(([&] {
+        while (auto batch = worker.queue().tryPop()) {
+            nodes += static_cast<int>((*batch)->steps.size());
+            finished = (*batch)->last;
+        }
+        return finished;
+    }()));
+    worker.join();
+    QCOMPARE(nodes, 1);
+
+    // The same failure handed back from the UI thread ends a walk the same way, long
+    // before the document's end.
+    constexpr int kRecords = 200000;
+    TStringReader text(bigArray(kRecords));
+    TJsonTextReader big(text);
+    WalkWorker second(big, [] {});
+    bool handedBack = false;
+    nodes = 0;
+    finished = false;
+    QTRY_VERIFY(([&] {
+        while (auto batch = second.queue().tryPop()) {
+            if (!std::exchange(handedBack, true)) {
+                try {
+                    raise();
+                } catch (...) {
+                    second.queue().fail(std::current_exception());
+                }
+            }
+            nodes += static_cast<int>((*batch)->steps.size());
+            finished = (*batch)->last;
+        }
+        return finished;
+    }()));
+    second.join();
+    QVERIFY(nodes < kRecords);
+}
+
+QTEST_MAIN(RobustnessTest)
+#include "tst_robustness.moc"
