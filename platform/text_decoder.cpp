@@ -1,8 +1,10 @@
 #include "platform/text_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 #include "platform/exception.h"
 
@@ -171,7 +173,10 @@ char16_t* TextDecoder::decodeUtf8(const unsigned char* next, const unsigned char
                                   char16_t* out) {
     if (heldSize_ > 0) {
         const LeadByte& lead = kLeadBytes[held_[0]];
-        while (heldSize_ < lead.length && next < end) {
+        // A lead byte's length is at most 4, the size of held_; saying so lets the compiler
+        // see the writes stay inside it.
+        const std::size_t length = std::min<std::size_t>(lead.length, std::size(held_));
+        while (heldSize_ < length && next < end) {
             checkFollower(lead, heldSize_, *next);
             held_[heldSize_++] = *next++;
         }
