@@ -22,85 +22,79 @@ using namespace tarvo;
 
 constexpr const char* kUsage = "usage: tarvo-dump [--tree] FILE   (FILE - reads standard input)\n";
 
-// Collects output and hands it to stdout in large writes.
+// Collects the output as UTF-16 lines and writes it to stdout as UTF-8 in large pieces:
+// encoding one large piece costs much less than encoding each short line. A piece always
+// ends at a line break, so no surrogate pair is split between two pieces.
 class Output {
 public:
     ~Output() { flush(); }
-    std::string& buffer() { return buffer_; }
+    std::u16string& text() { return text_; }
     void lineDone() {
-        buffer_ += '\n';
-        if (buffer_.size() >= kFlushAt) {
+        text_ += u'\n';
+        if (text_.size() >= kFlushAt) {
             flush();
         }
     }
     void flush() {
-        if (!buffer_.empty()) {
-            std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
-            buffer_.clear();
+        if (!text_.empty()) {
+            bytes_.clear();
+            appendUtf8(bytes_, text_);
+            std::fwrite(bytes_.data(), 1, bytes_.size(), stdout);
+            text_.clear();
         }
         std::fflush(stdout);
     }
 
 private:
     static constexpr std::size_t kFlushAt = 1 << 16;
-    std::string buffer_;
-};
-
-// Writes each line a step yields, as UTF-8.
-class LinePrinter : public TreeSink {
-public:
-    explicit LinePrinter(Output& out) : out_(out) {}
-    void finish() override { out_.flush(); }
-
-protected:
-    void print() {
-        appendUtf8(out_.buffer(), line_);
-        out_.lineDone();
-    }
-    Output& out_;
-    std::u16string line_;
+    std::u16string text_;
+    std::string bytes_;
 };
 
 // The listing: a section line per object with a path, a key line per value.
-class ListingPrinter final : public LinePrinter {
+class ListingPrinter final : public TreeSink {
 public:
-    using LinePrinter::LinePrinter;
+    explicit ListingPrinter(Output& out) : out_(out) {}
     void objectNode(const ObjectStep& step) override {
         if (!step.path.empty()) {
-            line_.clear();
-            appendSectionLine(line_, step.path);
-            print();
+            appendSectionLine(out_.text(), step.path);
+            out_.lineDone();
         }
     }
     void valueNode(const ValueStep& step) override {
-        line_.clear();
-        appendKeyLine(line_, step.name, step.text);
-        print();
+        appendKeyLine(out_.text(), step.name, step.text);
+        out_.lineDone();
     }
+    void finish() override { out_.flush(); }
+
+private:
+    Output& out_;
 };
 
 // The tree: a line per node in creation order, indented two spaces per level, with the
 // icon index before the caption.
-class TreePrinter final : public LinePrinter {
+class TreePrinter final : public TreeSink {
 public:
-    using LinePrinter::LinePrinter;
+    explicit TreePrinter(Output& out) : out_(out) {}
     void objectNode(const ObjectStep& step) override {
         startLine(step.depth, kIconObject);
-        line_ += step.caption;
-        print();
+        out_.text() += step.caption;
+        out_.lineDone();
     }
     void valueNode(const ValueStep& step) override {
         startLine(step.depth, step.iconIndex);
-        appendValueCaption(line_, step.name, step.text);
-        print();
+        appendValueCaption(out_.text(), step.name, step.text);
+        out_.lineDone();
     }
+    void finish() override { out_.flush(); }
 
 private:
     void startLine(std::uint32_t depth, int icon) {
-        line_.assign(2 * std::size_t{depth}, u' ');
-        line_ += static_cast<char16_t>(u'0' + icon);
-        line_ += u' ';
+        out_.text().append(2 * std::size_t{depth}, u' ');
+        out_.text() += static_cast<char16_t>(u'0' + icon);
+        out_.text() += u' ';
     }
+    Output& out_;
 };
 
 int fail(int status, const std::string& message) {
