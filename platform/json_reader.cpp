@@ -6,6 +6,10 @@
 #include <iterator>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/json_number.h"
 #include "platform/utf8.h"
 
@@ -125,18 +129,31 @@ std::uint64_t AnyLaneEquals(std::uint64_t v, char16_t c) {
 // Moves the line bookkeeping from lines.offset over the characters [from, to).
 void CountLines(std::int64_t& line, std::int64_t& lineStart, bool& afterCR, std::int64_t& offset,
                 const char16_t* from, const char16_t* to) {
-    for (const char16_t* p = from; p < to; ++p, ++offset) {
-        // Most text holds no control character at all: pass it four units at a time.
-        if (to - p >= 4 && AnyLaneBelow(LoadLanes(p), u'\r' + 1) == 0) {
-            afterCR = false;
-            p += 3;
-            offset += 3;
-            continue;
+    const char16_t* p = from;
+    while (p < to) {
+#if defined(__SSE2__)
+        // Eight units at a time while there is no CR among them: tabs of indentation are
+        // control characters too, so only an exact search for the breaks skips them.
+        if (to - p >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r'))) == 0) {
+                const auto lf = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\n'))));
+                if (lf != 0) {
+                    // Each matching unit sets two mask bits; an LF right after a CR of the
+                    // previous block ends the same line.
+                    line += std::popcount(lf) / 2 - ((afterCR && (lf & 1u) != 0) ? 1 : 0);
+                    lineStart = offset + std::bit_width(lf) / 2;
+                }
+                afterCR = false;
+                p += 8;
+                offset += 8;
+                continue;
+            }
         }
+#endif
         const char16_t c = *p;
-        if (c > u'\r') {
-            afterCR = false;
-        } else if (c == u'\n') {
+        if (c == u'\n') {
             if (!afterCR) {
                 ++line;
             }
@@ -149,6 +166,8 @@ void CountLines(std::int64_t& line, std::int64_t& lineStart, bool& afterCR, std:
         } else {
             afterCR = false;
         }
+        ++p;
+        ++offset;
     }
 }
 

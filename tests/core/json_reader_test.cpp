@@ -492,6 +492,20 @@ TEST(JsonReaderError, KindLineAndPosition) {
     }
 }
 
+// Line breaks are counted in blocks of several characters; shifting the text moves each
+// break, and each CR LF pair, across every place in such a block, whole and read in pieces.
+TEST(JsonReaderError, LinesCountedWhereverTheBreaksFall) {
+    for (std::size_t pad = 0; pad < 24; ++pad) {
+        const std::u16string input =
+            std::u16string(pad, u' ') + u"[1,\r\n2,\n\n3,\r4,\r\n\t\t5,\t\t\t\t\t\t\t\t6 x]";
+        const std::string whole = Trace(input);
+        EXPECT_TRUE(whole.ends_with(" !6:15")) << "pad " << pad << ": " << whole;
+        for (std::size_t step = 1; step <= 31; ++step) {
+            EXPECT_EQ(ChunkedTrace(input, step), whole) << "pad " << pad << ", block " << step;
+        }
+    }
+}
+
 TEST(JsonReaderError, MessageSaysWhatAndWhere) {
     const struct {
         const char16_t* input;
