@@ -419,6 +419,22 @@ bool TJsonTextReader::SkipWhiteSpace() {
 
 bool TJsonTextReader::SkipWhiteSpaceRun() {
     for (;;) {
+#if defined(__SSE2__)
+        // Indentation comes in runs: pass ASCII blanks eight at a time.
+        while (end_ - cur_ >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur_));
+            const __m128i blank =
+                _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u' ')),
+                             _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x08)),
+                                           _mm_cmplt_epi16(units, _mm_set1_epi16(0x0E))));
+            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(blank));
+            if (mask != 0xFFFF) {
+                cur_ += std::countr_one(mask) / 2;
+                break;
+            }
+            cur_ += 8;
+        }
+#endif
         while (cur_ < end_) {
             const char16_t c = *cur_;
             if (c > u' ') {
