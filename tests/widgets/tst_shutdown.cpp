@@ -30,11 +30,11 @@ std::u16string lateFirstNode() {
     return u"/*" + std::u16string(20'000'000, u' ') + u"*/" + wideArray(1000);
 }
 
-// Runs `hook` once on the first event of `type` that reaches `watched`.
+// Runs `hook` once on the first event of `type` that reaches `watched`; goes with it.
 class OnEvent : public QObject {
 public:
     OnEvent(QObject* watched, QEvent::Type type, std::function<void()> hook)
-        : type_(type), hook_(std::move(hook)) {
+        : QObject(watched), type_(type), hook_(std::move(hook)) {
         watched->installEventFilter(this);
     }
 
