@@ -7,6 +7,8 @@
 //   base_mb    resident memory with the empty window shown, before the load
 //   open_ms    the click itself: reading and decoding the file, starting the walk
 //   stall_ms   the longest gap between turns of the event loop during the walk
+//   stall_cpu_ms the UI thread's CPU time in that gap
+//   stall_end_s  when that gap ended
 //   frames     busy indicator frames painted during the walk
 //   nodes, lines   what the tree and the listing hold at the end
 // With --paste it loads a 1 KB document through loadJson several times and prints the
@@ -21,6 +23,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <fstream>
 #include <functional>
@@ -64,6 +67,8 @@ public:
     void run(const std::function<void()>& start) {
         finishedNs_ = paintedNs_ = -1;
         longestGapNs_ = 0;
+        longestEventNs_ = 0;
+        lastEventNs_ = 0;
         frames_ = 0;
         watching_ = true;
         clock_.start();
@@ -71,6 +76,7 @@ public:
         start();
         // The file is read and decoded in the click itself, before the walk starts.
         startedNs_ = lastTickNs_ = clock_.nsecsElapsed();
+        lastTickCpuNs_ = threadCpuNs();
         if (paintedNs_ < 0) {
             loop_.exec();
         }
@@ -81,12 +87,20 @@ public:
     double paintSeconds() const { return paintedNs_ / 1e9; }
     double longestGapMs() const { return longestGapNs_ / 1e6; }
     double startMs() const { return startedNs_ / 1e6; }
+    double longestGapEndSeconds() const { return longestGapEndNs_ / 1e9; }
+    double longestGapCpuMs() const { return longestGapCpuNs_ / 1e6; }
+    QString longestEvent() const {
+        return QStringLiteral("%1ms:%2").arg(longestEventNs_ / 1e6).arg(longestEvent_);
+    }
     int frames() const { return frames_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!watching_) {
             return false;
+        }
+        if (finishedNs_ < 0) {
+            noteEvent(watched, event);
         }
         if (watched == form_.Panel4 && event->type() == QEvent::Hide) {
             finishedNs_ = clock_.nsecsElapsed();
@@ -108,14 +122,40 @@ protected:
     }
 
 private:
+    // CPU time of the UI thread: a gap with little of it was the thread waiting for a core,
+    // not the window working.
+    static qint64 threadCpuNs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    }
     void tick() {
         if (finishedNs_ < 0) {
             noteGap(clock_.nsecsElapsed());
         }
     }
+    // The longest stretch from one dispatched event to the next, named by the first: what
+    // the longest turn spent its time on.
+    void noteEvent(QObject* watched, QEvent* event) {
+        const qint64 now = clock_.nsecsElapsed();
+        if (now - lastEventNs_ > longestEventNs_ && lastEventNs_ > startedNs_) {
+            longestEventNs_ = now - lastEventNs_;
+            longestEvent_ = lastEventName_;
+        }
+        lastEventNs_ = now;
+        lastEventName_ = QStringLiteral("%1:%2")
+                             .arg(int(event->type()))
+                             .arg(QLatin1String(watched->metaObject()->className()));
+    }
     void noteGap(qint64 now) {
-        longestGapNs_ = std::max(longestGapNs_, now - lastTickNs_);
+        const qint64 cpu = threadCpuNs();
+        if (now - lastTickNs_ > longestGapNs_) {
+            longestGapNs_ = now - lastTickNs_;
+            longestGapEndNs_ = now;
+            longestGapCpuNs_ = cpu - lastTickCpuNs_;
+        }
         lastTickNs_ = now;
+        lastTickCpuNs_ = cpu;
     }
 
     TForm1& form_;
@@ -128,6 +168,13 @@ private:
     qint64 startedNs_ = 0;
     qint64 lastTickNs_ = 0;
     qint64 longestGapNs_ = 0;
+    qint64 longestGapEndNs_ = 0;
+    qint64 lastEventNs_ = 0;
+    qint64 longestEventNs_ = 0;
+    QString lastEventName_;
+    QString longestEvent_;
+    qint64 lastTickCpuNs_ = 0;
+    qint64 longestGapCpuNs_ = 0;
     int frames_ = 0;
 };
 
@@ -156,12 +203,14 @@ void settle(int milliseconds) {
 int benchFile(TForm1& form, const std::string& fileName) {
     const double baseMb = statusMegabytes("VmRSS");
     LoadWatch watch(form);
+    qApp->installEventFilter(&watch);
     watch.run([&] { form.openFile(fileName); });
     std::printf(
         "seconds=%.3f paint_s=%.3f peak_mb=%.1f base_mb=%.1f open_ms=%.1f stall_ms=%.1f "
-        "frames=%d nodes=%zu lines=%d\n",
+        "stall_cpu_ms=%.1f stall_end_s=%.3f stall_in=%s frames=%d nodes=%zu lines=%d\n",
         watch.seconds(), watch.paintSeconds(), statusMegabytes("VmHWM"), baseMb, watch.startMs(),
-        watch.longestGapMs(), watch.frames(), form.TreeView1->Items().Count(),
+        watch.longestGapMs(), watch.longestGapCpuMs(), watch.longestGapEndSeconds(),
+        qPrintable(watch.longestEvent()), watch.frames(), form.TreeView1->Items().Count(),
         form.Memo1->Lines().Count());
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QToolTip>
+#include <algorithm>
 
 #include "platform/qt/stored_text.h"
 
@@ -68,6 +69,7 @@ void TreeModel::noteAdded(NodeStore::Id parent) {
         auto [it, inserted] = pendingCounts_.try_emplace(parent, 0);
         if (inserted) {
             pendingParents_.push_back(parent);
+            pendingNodes_ += parent != NodeStore::kNone;
         }
         lastPendingParent_ = parent;
         lastPendingCount_ = &it->second;
@@ -81,11 +83,16 @@ void TreeModel::beginUpdate() {
     }
 }
 
-void TreeModel::announce(NodeStore::Id parent) {
-    const auto total = static_cast<int>(store_.childCount(parent));
-    const auto added = static_cast<int>(pendingCounts_[parent]);
-    beginInsertRows(indexOf(parent), total - added, total - 1);
-    pendingCounts_.erase(parent);
+// Announces the first `count` of the parent's unannounced children.
+void TreeModel::announce(NodeStore::Id parent, std::uint32_t count) {
+    std::uint32_t& pending = pendingCounts_[parent];
+    const auto first = static_cast<int>(store_.childCount(parent) - pending);
+    beginInsertRows(indexOf(parent), first, first + static_cast<int>(count) - 1);
+    pending -= count;
+    if (pending == 0) {
+        pendingCounts_.erase(parent);
+        pendingNodes_ -= parent != NodeStore::kNone;
+    }
     endInsertRows();
 }
 
@@ -95,14 +102,22 @@ void TreeModel::endUpdate(bool rootsMayWait) {
     }
     rootsWaiting_ = false;
     for (const NodeStore::Id parent : pendingParents_) {
-        if (parent == NodeStore::kNone && rootsMayWait) {
+        std::uint32_t count = pendingCounts_[parent];
+        if (parent == NodeStore::kNone) {
             const auto shown = static_cast<std::uint32_t>(rowCount());
-            if (shown > 0 && pendingCounts_[parent] < shown / 2) {
+            const std::uint32_t room = rootLimit_ > shown ? rootLimit_ - shown : 0;
+            if (rootsMayWait && shown > 0 && count < shown / 2 && count < room) {
+                count = 0;
+            }
+            count = std::min(count, room);
+            if (count < pendingCounts_[parent]) {
                 rootsWaiting_ = true;
+            }
+            if (count == 0) {
                 continue;
             }
         }
-        announce(parent);
+        announce(parent, count);
     }
     pendingParents_.clear();
     lastPendingCount_ = nullptr;
@@ -115,8 +130,11 @@ void TreeModel::endUpdate(bool rootsMayWait) {
     }
 }
 
+// A root added outside an update goes after every root, so all waiting roots are told
+// of first.
 void TreeModel::announceWaitingRoots() {
     if (rootsWaiting_) {
+        rootLimit_ = NodeStore::kMaxNodes;
         beginUpdate();
         endUpdate();
     }
@@ -127,8 +145,10 @@ void TreeModel::clear() {
     store_.clear();
     pendingCounts_.clear();
     pendingParents_.clear();
+    pendingNodes_ = 0;
     lastPendingCount_ = nullptr;
     rootsWaiting_ = false;
+    rootLimit_ = kRootPage;
     firstUnannounced_ = 0;
     endResetModel();
 }
@@ -165,7 +185,7 @@ int TreeModel::rowCount(const QModelIndex& parent) const {
     }
     const NodeStore::Id id = idOf(parent);
     std::uint32_t count = store_.childCount(id);
-    if (!pendingCounts_.empty()) {
+    if (id == NodeStore::kNone ? !pendingCounts_.empty() : pendingNodes_ > 0) {
         if (const auto it = pendingCounts_.find(id); it != pendingCounts_.end()) {
             count -= it->second;
         }
@@ -220,6 +240,22 @@ Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     }
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+// Only roots held back by the page limit are fetched; roots waiting for the next step
+// drain come with it.
+bool TreeModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && updateDepth_ == 0 && rootsWaiting_ &&
+           static_cast<std::uint32_t>(rowCount()) >= rootLimit_;
+}
+
+void TreeModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) {
+        return;
+    }
+    rootLimit_ += kRootPage;
+    beginUpdate();
+    endUpdate(/*rootsMayWait=*/false);
 }
 
 TTreeNode TTreeNodes::Add(TTreeNode sibling, std::u16string_view caption) {

@@ -54,8 +54,12 @@ public:
     // Announces what was added since beginUpdate. With `rootsMayWait`, new roots (and all
     // under them) wait until they are at least half as many as the roots shown: a view
     // lays out every root again whenever roots are added, which would make loading a
-    // long root array quadratic.
+    // long root array quadratic. Roots beyond the first kRootPage wait for the view to
+    // fetch them (it does when scrolled to the end), a page at a time, so that no turn of
+    // a load lays out hundreds of thousands of roots.
     void endUpdate(bool rootsMayWait = false);
+
+    static constexpr std::uint32_t kRootPage = 65536;
 
     QModelIndex indexOf(NodeStore::Id id) const;
     NodeStore::Id idOf(const QModelIndex& index) const;
@@ -67,11 +71,13 @@ public:
     bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 private:
     NodeStore::Id storeParent(const TTreeNode& parent) const;
     void noteAdded(NodeStore::Id parent);
-    void announce(NodeStore::Id parent);
+    void announce(NodeStore::Id parent, std::uint32_t count);
     void announceWaitingRoots();
     QIcon icon(int imageIndex, int selectedIndex) const;
 
@@ -79,11 +85,16 @@ private:
     const TImageList* images_ = nullptr;
     int updateDepth_ = 0;
     bool rootsWaiting_ = false;
+    // Roots the view may be told of so far; raised a page at a time by fetchMore.
+    std::uint32_t rootLimit_ = kRootPage;
     // During an update: nodes from this id on are not announced yet.
     NodeStore::Id firstUnannounced_ = 0;
     // Announced parents with unannounced new children: how many, in order of first addition.
     std::unordered_map<NodeStore::Id, std::uint32_t> pendingCounts_;
     std::vector<NodeStore::Id> pendingParents_;
+    // How many of them are nodes rather than the root level: between updates none are, and
+    // rowCount, asked for every row a view lays out, need not look them up.
+    std::size_t pendingNodes_ = 0;
     NodeStore::Id lastPendingParent_ = NodeStore::kNone;
     std::uint32_t* lastPendingCount_ = nullptr;
     mutable std::vector<QIcon> iconCache_;
