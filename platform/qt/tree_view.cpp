@@ -101,6 +101,7 @@ void TreeModel::endUpdate(bool rootsMayWait) {
         return;
     }
     rootsWaiting_ = false;
+    announcing_ = true;
     for (const NodeStore::Id parent : pendingParents_) {
         std::uint32_t count = pendingCounts_[parent];
         if (parent == NodeStore::kNone) {
@@ -119,6 +120,7 @@ void TreeModel::endUpdate(bool rootsMayWait) {
         }
         announce(parent, count);
     }
+    announcing_ = false;
     pendingParents_.clear();
     lastPendingCount_ = nullptr;
     if (rootsWaiting_) {
@@ -245,7 +247,7 @@ Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
 // Only roots held back by the page limit are fetched; roots waiting for the next step
 // drain come with it.
 bool TreeModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && updateDepth_ == 0 && rootsWaiting_ &&
+    return !parent.isValid() && updateDepth_ == 0 && !announcing_ && rootsWaiting_ &&
            static_cast<std::uint32_t>(rowCount()) >= rootLimit_;
 }
 

@@ -85,6 +85,8 @@ private:
     const TImageList* images_ = nullptr;
     int updateDepth_ = 0;
     bool rootsWaiting_ = false;
+    // In endUpdate's announcements, when a view's fetch would announce rows out of turn.
+    bool announcing_ = false;
     // Roots the view may be told of so far; raised a page at a time by fetchMore.
     std::uint32_t rootLimit_ = kRootPage;
     // During an update: nodes from this id on are not announced yet.
