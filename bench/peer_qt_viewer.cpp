@@ -46,7 +46,7 @@ QString scalarText(const QJsonValue& value) {
         case QJsonValue::Bool:
             return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
         case QJsonValue::Double:
-            return QString::number(value.toDouble(), 'g', 17);
+            return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
         case QJsonValue::String:
             return value.toString();
         case QJsonValue::Null:

@@ -37,14 +37,16 @@ constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 }  // namespace
 
-void* detail::allocateChunk(std::size_t bytes) {
+void* detail::allocateChunk(std::size_t bytes, bool huge) {
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* chunk = std::aligned_alloc(kHugePage, rounded);
     if (!chunk) {
         throw std::bad_alloc();
     }
     // Only a hint: without huge pages the chunk works the same, with more page faults.
-    madvise(chunk, rounded, MADV_HUGEPAGE);
+    if (huge) {
+        madvise(chunk, rounded, MADV_HUGEPAGE);
+    }
     return chunk;
 }
 
@@ -84,8 +86,8 @@ public:
         if ((used_ >> kChunkBits) == chunks_.size()) {
             const std::uint64_t slots =
                 std::max<std::uint64_t>(1, (units + kChunkUnits - 1) >> kChunkBits);
-            chunks_.emplace_back(
-                static_cast<Unit*>(detail::allocateChunk(slots * kChunkUnits * sizeof(Unit))));
+            chunks_.emplace_back(static_cast<Unit*>(
+                detail::allocateChunk(slots * kChunkUnits * sizeof(Unit), !chunks_.empty())));
             for (std::uint64_t i = 1; i < slots; ++i) {
                 chunks_.emplace_back();
             }

@@ -14,10 +14,11 @@ namespace tarvo {
 
 namespace detail {
 
-// Memory for one chunk, in whole 2 MiB blocks that the kernel may back with huge pages:
-// loading a big document touches hundreds of megabytes, and page faults would otherwise
-// cost more than filling them.
-void* allocateChunk(std::size_t bytes);
+// Memory for one chunk, in whole 2 MiB blocks that the kernel may back with huge pages
+// when `huge`: loading a big document touches hundreds of megabytes, and page faults would
+// otherwise cost more than filling them. A store's first chunks go without, so a small
+// document does not hold a whole huge page per array.
+void* allocateChunk(std::size_t bytes, bool huge);
 struct ChunkDeleter {
     void operator()(void* chunk) const noexcept;
 };
@@ -40,7 +41,8 @@ public:
 
     T& push_back(const T& value) {
         if ((size_ & (kChunkSize - 1)) == 0 && size_ / kChunkSize == chunks_.size()) {
-            chunks_.emplace_back(static_cast<T*>(detail::allocateChunk(kChunkSize * sizeof(T))));
+            chunks_.emplace_back(
+                static_cast<T*>(detail::allocateChunk(kChunkSize * sizeof(T), !chunks_.empty())));
         }
         T& slot = (*this)[size_];
         slot = value;
