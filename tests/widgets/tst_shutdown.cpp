@@ -4,11 +4,17 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/Unit1.h"
 
@@ -138,21 +144,37 @@ void ShutdownTest::closingAtEachMomentOfALoad() {
 
 // The real start-up code with a load under way: closing the window ends the event loop,
 // the window's destruction stops the walk, and the process exits normally with 0 (under
-// AddressSanitizer a leak would change the exit code).
+// AddressSanitizer a leak would change the exit code). The program is started with
+// posix_spawn: ThreadSanitizer's runtime cannot follow QProcess's own clone call.
 void ShutdownTest::programClosedMidWalkExitsWithZero() {
-    QProcess program;
-    program.setProgram(QStringLiteral(TARVO_CLOSE_DRIVER));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(environment);
-    program.start();
-    QVERIFY(program.waitForStarted());
-    QVERIFY2(program.waitForFinished(30000), "the program did not end after its window closed");
-    const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(program.exitCode() == 0, qPrintable(errors));
-    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardOutput()).trimmed(),
-             QString("closed mid-walk"));
+    QTemporaryDir dir;
+    const QByteArray out = QFile::encodeName(dir.filePath("out"));
+    const QByteArray err = QFile::encodeName(dir.filePath("err"));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.constData(), O_WRONLY | O_CREAT, 0600);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    char program[] = TARVO_CLOSE_DRIVER;
+    char* argv[] = {program, nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    QCOMPARE(spawned, 0);
+    int status = 0;
+    const auto ended = [&] { return waitpid(pid, &status, WNOHANG) == pid; };
+    const bool endedInTime = QTest::qWaitFor(ended, 30000);
+    if (!endedInTime) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    QVERIFY2(endedInTime, "the program did not end after its window closed");
+    QFile errors(dir.filePath("err"));
+    QVERIFY(errors.open(QIODevice::ReadOnly));
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, errors.readAll().constData());
+    QFile output(dir.filePath("out"));
+    QVERIFY(output.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromLocal8Bit(output.readAll()).trimmed(), QString("closed mid-walk"));
 }
 
 // While a walk runs, Ctrl+V and both buttons change nothing: the tree keeps growing from
@@ -191,8 +213,9 @@ void ShutdownTest::requestsDuringAWalkAreIgnored() {
 
     QTRY_VERIFY_WITH_TIMEOUT(!form.Walking(), 60000);
     QVERIFY(!dialogOpened);
-    QCOMPARE(form.TreeView1->model()->rowCount(), kRecords + 1);
-    // Per record its section line and five key lines, and the closing empty object.
+    // Per record its object node and five value nodes, and the closing empty object.
+    QCOMPARE(form.TreeView1->Items().Count(), std::size_t{kRecords} * 6 + 1);
+    // The same for the listing: section and key lines.
     QCOMPARE(form.Memo1->Lines().Count(), kRecords * 6 + 1);
     QCOMPARE(form.Memo1->Lines().Strings(0), QString("[[0]]"));
 }
