@@ -3,7 +3,6 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QToolTip>
-#include <algorithm>
 
 #include "platform/qt/stored_text.h"
 
@@ -83,16 +82,12 @@ void TreeModel::beginUpdate() {
     }
 }
 
-// Announces the first `count` of the parent's unannounced children.
-void TreeModel::announce(NodeStore::Id parent, std::uint32_t count) {
-    std::uint32_t& pending = pendingCounts_[parent];
-    const auto first = static_cast<int>(store_.childCount(parent) - pending);
-    beginInsertRows(indexOf(parent), first, first + static_cast<int>(count) - 1);
-    pending -= count;
-    if (pending == 0) {
-        pendingCounts_.erase(parent);
-        pendingNodes_ -= parent != NodeStore::kNone;
-    }
+void TreeModel::announce(NodeStore::Id parent) {
+    const auto total = static_cast<int>(store_.childCount(parent));
+    const auto added = static_cast<int>(pendingCounts_[parent]);
+    beginInsertRows(indexOf(parent), total - added, total - 1);
+    pendingCounts_.erase(parent);
+    pendingNodes_ -= parent != NodeStore::kNone;
     endInsertRows();
 }
 
@@ -101,26 +96,16 @@ void TreeModel::endUpdate(bool rootsMayWait) {
         return;
     }
     rootsWaiting_ = false;
-    announcing_ = true;
     for (const NodeStore::Id parent : pendingParents_) {
-        std::uint32_t count = pendingCounts_[parent];
-        if (parent == NodeStore::kNone) {
+        if (parent == NodeStore::kNone && rootsMayWait) {
             const auto shown = static_cast<std::uint32_t>(rowCount());
-            const std::uint32_t room = rootLimit_ > shown ? rootLimit_ - shown : 0;
-            if (rootsMayWait && shown > 0 && count < shown / 2 && count < room) {
-                count = 0;
-            }
-            count = std::min(count, room);
-            if (count < pendingCounts_[parent]) {
+            if (shown > 0 && pendingCounts_[parent] < shown / 2) {
                 rootsWaiting_ = true;
-            }
-            if (count == 0) {
                 continue;
             }
         }
-        announce(parent, count);
+        announce(parent);
     }
-    announcing_ = false;
     pendingParents_.clear();
     lastPendingCount_ = nullptr;
     if (rootsWaiting_) {
@@ -132,11 +117,8 @@ void TreeModel::endUpdate(bool rootsMayWait) {
     }
 }
 
-// A root added outside an update goes after every root, so all waiting roots are told
-// of first.
 void TreeModel::announceWaitingRoots() {
     if (rootsWaiting_) {
-        rootLimit_ = NodeStore::kMaxNodes;
         beginUpdate();
         endUpdate();
     }
@@ -150,7 +132,6 @@ void TreeModel::clear() {
     pendingNodes_ = 0;
     lastPendingCount_ = nullptr;
     rootsWaiting_ = false;
-    rootLimit_ = kRootPage;
     firstUnannounced_ = 0;
     endResetModel();
 }
@@ -242,22 +223,6 @@ Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     }
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-}
-
-// Only roots held back by the page limit are fetched; roots waiting for the next step
-// drain come with it.
-bool TreeModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && updateDepth_ == 0 && !announcing_ && rootsWaiting_ &&
-           static_cast<std::uint32_t>(rowCount()) >= rootLimit_;
-}
-
-void TreeModel::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent)) {
-        return;
-    }
-    rootLimit_ += kRootPage;
-    beginUpdate();
-    endUpdate(/*rootsMayWait=*/false);
 }
 
 TTreeNode TTreeNodes::Add(TTreeNode sibling, std::u16string_view caption) {

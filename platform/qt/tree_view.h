@@ -54,12 +54,8 @@ public:
     // Announces what was added since beginUpdate. With `rootsMayWait`, new roots (and all
     // under them) wait until they are at least half as many as the roots shown: a view
     // lays out every root again whenever roots are added, which would make loading a
-    // long root array quadratic. Roots beyond the first kRootPage wait for the view to
-    // fetch them (it does when scrolled to the end), a page at a time, so that no turn of
-    // a load lays out hundreds of thousands of roots.
+    // long root array quadratic.
     void endUpdate(bool rootsMayWait = false);
-
-    static constexpr std::uint32_t kRootPage = 65536;
 
     QModelIndex indexOf(NodeStore::Id id) const;
     NodeStore::Id idOf(const QModelIndex& index) const;
@@ -71,13 +67,11 @@ public:
     bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
 
 private:
     NodeStore::Id storeParent(const TTreeNode& parent) const;
     void noteAdded(NodeStore::Id parent);
-    void announce(NodeStore::Id parent, std::uint32_t count);
+    void announce(NodeStore::Id parent);
     void announceWaitingRoots();
     QIcon icon(int imageIndex, int selectedIndex) const;
 
@@ -85,10 +79,6 @@ private:
     const TImageList* images_ = nullptr;
     int updateDepth_ = 0;
     bool rootsWaiting_ = false;
-    // In endUpdate's announcements, when a view's fetch would announce rows out of turn.
-    bool announcing_ = false;
-    // Roots the view may be told of so far; raised a page at a time by fetchMore.
-    std::uint32_t rootLimit_ = kRootPage;
     // During an update: nodes from this id on are not announced yet.
     NodeStore::Id firstUnannounced_ = 0;
     // Announced parents with unannounced new children: how many, in order of first addition.

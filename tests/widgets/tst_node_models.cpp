@@ -43,7 +43,6 @@ private slots:
     void longAndManyTextsSurviveChunkBoundaries();
     void batchedInsertionAnnouncesOncePerParent();
     void newRootsWaitUntilEnoughGather();
-    void rootsPastAPageWaitForTheViewToFetchThem();
     void insertionOutsideABatchAndClear();
     void tooltipShowsACutCaption();
     void listingLinesBatchedAndCleared();
@@ -240,34 +239,6 @@ void NodeModelsTest::newRootsWaitUntilEnoughGather() {
     QCOMPARE(model.rowCount(), 17);
     model.addObject({}, u"JSON", u"[x]");
     QCOMPARE(model.rowCount(), 19);
-}
-
-// A view lays out every root whenever roots are added, so a long root array is shown a
-// page at a time: the roots past the first page come when the view is scrolled to the end.
-void NodeModelsTest::rootsPastAPageWaitForTheViewToFetchThem() {
-    TTreeView view;
-    TreeModel& model = view.Model();
-    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    const auto page = static_cast<int>(TreeModel::kRootPage);
-    model.beginUpdate();
-    for (int i = 0; i < page + 10; ++i) {
-        const TTreeNode root = model.addObject({}, u"JSON", u"[i]");
-        model.addValue(root, u"[i].a", u"1 (integer)", kIconNumber);
-    }
-    model.endUpdate();
-    QCOMPARE(model.store().size(), 2u * (page + 10));
-    QCOMPARE(model.rowCount(), page);
-    QCOMPARE(model.rowCount(model.index(page - 1, 0)), 1);
-    QVERIFY(model.canFetchMore({}));
-
-    view.resize(200, 200);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    QTRY_VERIFY(view.verticalScrollBar()->maximum() > 0);
-    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
-    QTRY_COMPARE(model.rowCount(), page + 10);
-    QCOMPARE(model.rowCount(model.index(page + 9, 0)), 1);
-    QVERIFY(!model.canFetchMore({}));
 }
 
 void NodeModelsTest::insertionOutsideABatchAndClear() {
