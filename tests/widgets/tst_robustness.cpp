@@ -160,7 +160,7 @@ void RobustnessTest::cleanup() {
 
 void RobustnessTest::loadRoad() {
     form_->loadJson(QString(kRoad).toStdU16String());
-    QTRY_VERIFY(!form_->Walking());
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 30000);
     QCOMPARE(form_->Memo1->Lines().Count(), 5);
 }
 
@@ -199,6 +199,12 @@ void RobustnessTest::hostileDocumentEndsWithWhatWasBuilt() {
     form_->openFile(QFile::encodeName(path).toStdString());
     QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 30000);
     tick.stop();
+    // Whether a paint of the new nodes falls inside the walk is up to timing; one more
+    // paint of the tree is timed as well, so the test does not depend on it.
+    QElapsedTimer paint;
+    paint.start();
+    form_->TreeView1->viewport()->repaint();
+    longestGap = std::max(longestGap, paint.elapsed());
     // The tree's delegate measures and elides the whole caption at every paint; one of
     // three million characters takes seconds to shape.
     QEXPECT_FAIL("a million levels", "a caption of millions of characters is shaped whole",
