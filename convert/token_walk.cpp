@@ -64,7 +64,7 @@ private:
         const bool isRoot = stack_.empty();
         const std::u16string_view name =
             isRoot ? path : valueName(path, stack_.back().captionLength);
-        charge(name.size() + 1 + text_.size());
+        charge(name.size());
         sink_.valueNode({isRoot ? kNoParent : stack_.back().id, depth(), name, text_, icon});
         ++nextId_;
     }

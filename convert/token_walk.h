@@ -8,9 +8,11 @@
 namespace tarvo {
 
 struct WalkLimits {
-    // Total caption text, in UTF-16 code units, one walk may produce (1 GiB). Captions
-    // of deeply nested objects repeat their whole path, so a small hostile document could
-    // otherwise ask for more memory than the machine has.
+    // Object captions and value names, in UTF-16 code units, one walk may produce (1 GiB).
+    // Both repeat the path of what encloses them, so a small hostile document of deep
+    // nesting could otherwise ask for more memory than the machine has. Value texts are
+    // not counted: they are the document's own values, bounded by its size, so a large but
+    // ordinary document is never cut short.
     std::size_t captionBudget = std::size_t{1} << 29;
 };
 

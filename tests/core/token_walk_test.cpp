@@ -166,6 +166,13 @@ TEST(TokenWalk, CaptionBudgetEndsADeepDocumentKeepingItsStart) {
     EXPECT_EQ(r.recorder.tree[1], "1 0 abcdefgh");
 }
 
+TEST(TokenWalk, CaptionBudgetLeavesLongValuesOfAFlatDocumentAlone) {
+    const auto r = walkText(u"{\"a\":\"" + std::u16string(5000, u'x') + u"\",\"b\":[1,2]}",
+                            WalkLimits{.captionBudget = 100});
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.recorder.tree.size(), 4u);
+}
+
 TEST(TokenWalk, MillionLevelNestingEndsQuietly) {
     const auto arrays = walkText(std::u16string(1'000'000, u'['));
     EXPECT_FALSE(arrays.failed);

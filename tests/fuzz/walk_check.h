@@ -175,7 +175,7 @@ public:
         std::u16string line;
         appendKeyLine(line, step.name, step.text);
         listing.push_back(line);
-        charge(step.name.size() + 1 + step.text.size());
+        charge(step.name.size());
         record(u"V" + std::u16string(1, static_cast<char16_t>(u'0' + step.iconIndex)), step.parent,
                step.depth, line);
     }
