@@ -203,6 +203,27 @@ QIcon TreeModel::icon(int imageIndex, int selectedIndex) const {
     return icon;
 }
 
+namespace {
+
+// Qt lays out the whole text of a row each time it sizes or paints it, so a caption of
+// millions of characters (a huge string value, the path of a node a million levels deep)
+// would stall the view for seconds or exhaust its memory. The view shows the start of such
+// a caption; the node keeps it whole.
+constexpr qsizetype kShownCaption = 4096;
+
+QString shownCaption(const NodeStore& store, NodeStore::Id id) {
+    QString caption = nodeCaption(store, id, kShownCaption);
+    if (static_cast<qsizetype>(store.captionLength(id)) > kShownCaption) {
+        if (caption.back().isHighSurrogate()) {
+            caption.chop(1);
+        }
+        caption += u'\u2026';
+    }
+    return caption;
+}
+
+}  // namespace
+
 QVariant TreeModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) {
         return {};
@@ -210,7 +231,7 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
     const NodeStore::Id id = idOf(index);
     switch (role) {
         case Qt::DisplayRole:
-            return nodeCaption(store_, id);
+            return shownCaption(store_, id);
         case Qt::DecorationRole:
             return icon(store_.imageIndex(id), store_.selectedIndex(id));
         default:

@@ -45,6 +45,7 @@ private slots:
     void newRootsWaitUntilEnoughGather();
     void insertionOutsideABatchAndClear();
     void tooltipShowsACutCaption();
+    void hugeCaptionShownByItsStart();
     void listingLinesBatchedAndCleared();
     void memoSelectsAndCopies();
     void memoScrollsExactlyOverMillionsOfLines();
@@ -284,6 +285,20 @@ void NodeModelsTest::tooltipShowsACutCaption() {
     };
     QCOMPARE(tooltipAt(0), QString());
     QCOMPARE(tooltipAt(1), "long:" + q(longText));
+}
+
+// A caption of millions of characters would stall the view at every paint: the view gets
+// its start, while the node and the listing keep it whole.
+void NodeModelsTest::hugeCaptionShownByItsStart() {
+    TTreeView tree;
+    const TTreeNode root = tree.Items().Add({}, u"JSON");
+    const std::u16string huge(2'000'000, u'x');
+    const TTreeNode node = tree.Items().AddChildValue(root, u"s", huge, kIconString);
+    const QString shown = tree.model()->index(0, 0, tree.model()->index(0, 0)).data().toString();
+    QCOMPARE(shown.size(), 4097);
+    QVERIFY(shown.startsWith("s:xxx"));
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QCOMPARE(node.Text(), QString("s:") + QString(2'000'000, u'x'));
 }
 
 void NodeModelsTest::listingLinesBatchedAndCleared() {

@@ -18,6 +18,7 @@
 #include "load/file_source.h"
 #include "load/walk_worker.h"
 #include "platform/file_text.h"
+#include "platform/qt/stored_text.h"
 
 using namespace tarvo;
 
@@ -205,10 +206,6 @@ void RobustnessTest::hostileDocumentEndsWithWhatWasBuilt() {
     paint.start();
     form_->TreeView1->viewport()->repaint();
     longestGap = std::max(longestGap, paint.elapsed());
-    // The tree's delegate measures and elides the whole caption at every paint; one of
-    // three million characters takes seconds to shape.
-    QEXPECT_FAIL("a million levels", "a caption of millions of characters is shaped whole",
-                 Continue);
     QVERIFY2(longestGap < 2000, qPrintable(QString("%1 ms without a turn").arg(longestGap)));
     QVERIFY(form_->SpeedButton1->isEnabled());
     QVERIFY(form_->SpeedButton2->isEnabled());
@@ -220,7 +217,7 @@ void RobustnessTest::hostileDocumentEndsWithWhatWasBuilt() {
     if (firstCaption.isEmpty()) {
         // The one value's name is its whole path: one "[0]" per array inside the root and
         // one for the value's own place.
-        const QString caption = node.data().toString();
+        const QString caption = nodeCaption(tree.store(), tree.idOf(node));
         QCOMPARE(caption, QString("[0]").repeated(1'000'000) + ":1 (integer)");
     } else {
         QCOMPARE(node.data().toString(), firstCaption);
