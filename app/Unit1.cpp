@@ -235,12 +235,18 @@ void TForm1::json_totree(TJsonTextReader& reader) {
     walkFailed_ = false;
     try {
         worker_ = std::make_unique<WalkWorker>(reader, [this] {
-            QMetaObject::invokeMethod(this, &TForm1::drainSteps, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &TForm1::drainStepsHandled, Qt::QueuedConnection);
         });
     } catch (const Exception&) {
         finishWalk();
         throw;
     }
+}
+
+// The drain runs from the event loop as a handler does, so a failure in it (memory running
+// out while rows are announced) reaches the error box instead of the event loop.
+void TForm1::drainStepsHandled() {
+    runHandler(this, [this] { drainSteps(); });
 }
 
 // Applies waiting batches in token order for one time slice, announcing the new rows once
@@ -281,7 +287,7 @@ void TForm1::drainSteps() {
     if (finished) {
         finishWalk();
     } else if (more) {
-        QMetaObject::invokeMethod(this, &TForm1::drainSteps, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TForm1::drainStepsHandled, Qt::QueuedConnection);
     }
 }
 

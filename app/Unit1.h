@@ -65,6 +65,7 @@ protected:
 private:
     TJsonTextReader& makeReader(std::u16string text);
     void json_totree(TJsonTextReader& reader);
+    void drainStepsHandled();
     void drainSteps();
     void applyBatch(const StepBatch& batch);
     void addObjectNode(const StepBatch& batch, const WalkStep& step);
