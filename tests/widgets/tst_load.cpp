@@ -7,6 +7,7 @@
 #include "load/walk_worker.h"
 #include "platform/handoff_queue.h"
 #include "platform/string_reader.h"
+#include "tests/widgets/test_documents.h"
 
 using namespace tarvo;
 
@@ -31,14 +32,6 @@ struct Collector {
         finished = batch.last;
     }
 };
-
-std::u16string bigArray(int records) {
-    std::u16string text = u"[";
-    for (int i = 0; i < records; ++i) {
-        text += u"{\"id\":1,\"name\":\"n\"},";
-    }
-    return text + u"{}]";
-}
 
 }  // namespace
 
@@ -139,7 +132,7 @@ void LoadTest::workerFinishesAfterAReaderError() {
 }
 
 void LoadTest::workerEndsWhenTheUiFails() {
-    TStringReader text(bigArray(200000));
+    TStringReader text(testing::bigArray(200000));
     TJsonTextReader reader(text);
     WalkWorker worker(reader, [] {});
     int batches = 0;
@@ -159,7 +152,7 @@ void LoadTest::workerEndsWhenTheUiFails() {
 }
 
 void LoadTest::workerStopsWhileBlocked() {
-    TStringReader text(bigArray(200000));
+    TStringReader text(testing::bigArray(200000));
     TJsonTextReader reader(text);
     std::atomic<int> wakes = 0;
     WalkWorker worker(reader, [&] { ++wakes; });

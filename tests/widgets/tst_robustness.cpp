@@ -19,6 +19,7 @@
 #include "load/walk_worker.h"
 #include "platform/file_text.h"
 #include "platform/qt/stored_text.h"
+#include "tests/widgets/test_documents.h"
 
 using namespace tarvo;
 
@@ -103,14 +104,6 @@ public:
 private:
     QTimer timer_;
 };
-
-std::u16string bigArray(int records) {
-    std::u16string text = u"[";
-    for (int i = 0; i < records; ++i) {
-        text += u"{\"id\":1,\"name\":\"n\"},";
-    }
-    return text + u"{}]";
-}
 
 }  // namespace
 
@@ -323,7 +316,7 @@ void RobustnessTest::anyFailureInAWalkEndsIt() {
     // The same failure handed back from the UI thread ends a walk the same way, long
     // before the document's end.
     constexpr int kRecords = 200000;
-    TStringReader text(bigArray(kRecords));
+    TStringReader text(testing::bigArray(kRecords));
     TJsonTextReader big(text);
     WalkWorker second(big, [] {});
     bool handedBack = false;
