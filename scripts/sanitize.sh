@@ -23,12 +23,5 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/t
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_BUILD_BENCH=OFF \
     -DTARVO_SANITIZE=thread
 cmake --build build-tsan -j"$jobs"
-# The threaded tests carry the label "threads"; until they do, take them by name.
-select=(-L threads)
-if ! ctest --test-dir build-tsan -N -L threads | grep -q 'Test *#'; then
-    select=(-R '[Ll]oad|[Cc]lose|[Ss]hutdown|[Ww]orker|tst_form')
-    echo "sanitize.sh: no test is labelled \"threads\"; running those named ${select[1]}"
-fi
-ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 900 "${select[@]}" ||
-    status=1
+ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 900 -L threads || status=1
 exit "$status"
