@@ -31,6 +31,14 @@ struct Collector {
         }
         finished = batch.last;
     }
+
+    // Takes every batch waiting in the worker's queue; true once the last has come.
+    bool takeAll(WalkWorker& worker) {
+        while (auto batch = worker.queue().tryPop()) {
+            take(**batch);
+        }
+        return finished;
+    }
 };
 
 }  // namespace
@@ -103,12 +111,7 @@ void LoadTest::workerDeliversStepsInOrderThenFinishes() {
     TJsonTextReader reader(text);
     WalkWorker worker(reader, [] {});
     Collector collector;
-    QTRY_VERIFY(([&] {
-        while (auto batch = worker.queue().tryPop()) {
-            collector.take(**batch);
-        }
-        return collector.finished;
-    }()));
+    QTRY_VERIFY(collector.takeAll(worker));
     worker.join();
     QCOMPARE(collector.steps,
              QStringList({"object - JSON|[0] 0", "value 0 [0].a[0]|1 (integer) 2",
@@ -121,12 +124,7 @@ void LoadTest::workerFinishesAfterAReaderError() {
     TJsonTextReader reader(text);
     WalkWorker worker(reader, [] {});
     Collector collector;
-    QTRY_VERIFY(([&] {
-        while (auto batch = worker.queue().tryPop()) {
-            collector.take(**batch);
-        }
-        return collector.finished;
-    }()));
+    QTRY_VERIFY(collector.takeAll(worker));
     worker.join();
     QCOMPARE(collector.steps, QStringList({"object - JSON| 0", "value 0 a|1 (integer) 2"}));
 }
