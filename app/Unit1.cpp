@@ -41,20 +41,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(Splitter1, &TSplitter::paneWidthChosen, this, &TForm1::setPanel2Width);
 
     Panel1 = new TPanel(this);
-    SpeedButton1 = new TSpeedButton(Panel1);
-    SpeedButton1->setGeometry(scaled(4), scaled(4), scaled(48), scaled(48));
-    SpeedButton1->SetHint(QStringLiteral("File"));
-    SpeedButton1->SetGlyph(
-        renderSvg(QStringLiteral(":/res/glyph_file.svg"), QSize(scaled(40), scaled(40))));
-    connect(SpeedButton1, &TSpeedButton::clicked, this,
-            [this] { runHandler(this, [this] { SpeedButton1Click(); }); });
-    SpeedButton2 = new TSpeedButton(Panel1);
-    SpeedButton2->setGeometry(scaled(54), scaled(4), scaled(48), scaled(48));
-    SpeedButton2->SetHint(QStringLiteral("Control + V"));
-    SpeedButton2->SetGlyph(
-        renderSvg(QStringLiteral(":/res/glyph_clipboard.svg"), QSize(scaled(40), scaled(40))));
-    connect(SpeedButton2, &TSpeedButton::clicked, this,
-            [this] { runHandler(this, [this] { SpeedButton2Click(); }); });
+    SpeedButton1 =
+        makeSpeedButton(4, QStringLiteral("File"), QStringLiteral(":/res/glyph_file.svg"),
+                        &TForm1::SpeedButton1Click);
+    SpeedButton2 =
+        makeSpeedButton(54, QStringLiteral("Control + V"),
+                        QStringLiteral(":/res/glyph_clipboard.svg"), &TForm1::SpeedButton2Click);
 
     TreeView1 = new TTreeView(this);
     TreeView1->SetIndent(scaled(19));
@@ -100,6 +92,18 @@ TForm1::~TForm1() {
     if (Form1 == this) {
         Form1 = nullptr;
     }
+}
+
+// A 48 x 48 button of the top bar whose clicks run `onClick` as a handler.
+TSpeedButton* TForm1::makeSpeedButton(int left, const QString& hint, const QString& glyph,
+                                      void (TForm1::*onClick)()) {
+    auto* button = new TSpeedButton(Panel1);
+    button->setGeometry(scaled(left), scaled(4), scaled(48), scaled(48));
+    button->SetHint(hint);
+    button->SetGlyph(renderSvg(glyph, QSize(scaled(40), scaled(40))));
+    connect(button, &TSpeedButton::clicked, this,
+            [this, onClick] { runHandler(this, [this, onClick] { (this->*onClick)(); }); });
+    return button;
 }
 
 int TForm1::scaled(int pixels) const {

@@ -75,6 +75,8 @@ private:
     void setPanel2Width(int width);
     void alignControls();
     int scaled(int pixels) const;
+    TSpeedButton* makeSpeedButton(int left, const QString& hint, const QString& glyph,
+                                  void (TForm1::*onClick)());
 
     std::unique_ptr<TStringReader> stringReader;
     std::unique_ptr<TJsonTextReader> jsonReader;
