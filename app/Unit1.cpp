@@ -8,10 +8,10 @@
 #include <chrono>
 
 #include "app/error_box.h"
-#include "load/busy_place.h"
+#include "app/busy_place.h"
 #include "load/clipboard_source.h"
 #include "load/file_source.h"
-#include "platform/file_text.h"
+#include "platform/text/file_text.h"
 
 namespace tarvo {
 

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "load/walk_worker.h"
-#include "platform/json_reader.h"
-#include "platform/qt/activity_indicator.h"
-#include "platform/qt/controls.h"
-#include "platform/qt/image_list.h"
-#include "platform/qt/memo.h"
-#include "platform/qt/splitter.h"
-#include "platform/qt/tree_view.h"
-#include "platform/string_reader.h"
+#include "platform/json/json_reader.h"
+#include "ui/activity_indicator.h"
+#include "ui/controls.h"
+#include "ui/image_list.h"
+#include "ui/memo.h"
+#include "ui/splitter.h"
+#include "ui/tree_view.h"
+#include "platform/text/string_reader.h"
 
 namespace tarvo {
 

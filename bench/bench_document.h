@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "bench/json_generator.h"
-#include "platform/file_text.h"
-#include "platform/text_reader.h"
+#include "platform/text/file_text.h"
+#include "platform/text/text_reader.h"
 
 namespace tarvo::bench {
 

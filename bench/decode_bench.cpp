@@ -3,8 +3,8 @@
 #include <string>
 
 #include "bench/bench_document.h"
-#include "platform/file_text.h"
-#include "platform/utf8.h"
+#include "platform/text/file_text.h"
+#include "platform/text/utf8.h"
 
 namespace tarvo::bench {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bench/bench_document.h"
-#include "platform/json_reader.h"
-#include "platform/stream_reader.h"
+#include "platform/json/json_reader.h"
+#include "platform/text/stream_reader.h"
 
 namespace tarvo::bench {
 namespace {

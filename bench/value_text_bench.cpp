@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "convert/value_text.h"
-#include "platform/json_value.h"
+#include "platform/json/json_value.h"
 
 namespace tarvo::bench {
 namespace {

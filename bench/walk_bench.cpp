@@ -5,8 +5,8 @@
 #include "bench/bench_document.h"
 #include "convert/listing_lines.h"
 #include "convert/token_walk.h"
-#include "platform/json_reader.h"
-#include "platform/utf8.h"
+#include "platform/json/json_reader.h"
+#include "platform/text/utf8.h"
 
 namespace tarvo::bench {
 namespace {

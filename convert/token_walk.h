@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "convert/tree_sink.h"
-#include "platform/json_reader.h"
+#include "platform/json/json_reader.h"
 
 namespace tarvo {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/json_token.h"
-#include "platform/json_value.h"
+#include "platform/json/json_token.h"
+#include "platform/json/json_value.h"
 
 namespace tarvo {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "convert/tree_sink.h"
-#include "platform/handoff_queue.h"
-#include "platform/json_reader.h"
+#include "load/handoff_queue.h"
+#include "platform/json/json_reader.h"
 
 namespace tarvo {
 

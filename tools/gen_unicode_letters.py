@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes platform/unicode_letters.inc: the BMP code units that count as letters or digits
+"""Writes platform/json/unicode_letters.inc: the BMP code units that count as letters or digits
 (general categories L* and Nd) in unquoted member names and constructor names, as sorted
 inclusive ranges. Run from the project root: python3 tools/gen_unicode_letters.py"""
 import unicodedata
@@ -26,5 +26,5 @@ for first, last in ranges:
         row = []
 if row:
     lines.append(" ".join(row))
-with open("platform/unicode_letters.inc", "w") as out:
+with open("platform/json/unicode_letters.inc", "w") as out:
     out.write("\n".join(lines) + "\n")

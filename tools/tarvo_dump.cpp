@@ -12,9 +12,9 @@
 #include "convert/listing_lines.h"
 #include "convert/token_walk.h"
 #include "platform/error_text.h"
-#include "platform/json_reader.h"
-#include "platform/stream_reader.h"
-#include "platform/utf8.h"
+#include "platform/json/json_reader.h"
+#include "platform/text/stream_reader.h"
+#include "platform/text/utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/file_text.h"
+#include "platform/text/file_text.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/exception.h"
-#include "platform/stream_reader.h"
-#include "platform/text_decoder.h"
+#include "platform/text/stream_reader.h"
+#include "platform/text/text_decoder.h"
 
 namespace tarvo {
 namespace {

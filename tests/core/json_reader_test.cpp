@@ -1,4 +1,4 @@
-#include "platform/json_reader.h"
+#include "platform/json/json_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/string_reader.h"
-#include "platform/utf8.h"
+#include "platform/text/string_reader.h"
+#include "platform/text/utf8.h"
 
 namespace tarvo {
 namespace {

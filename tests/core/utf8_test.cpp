@@ -1,11 +1,11 @@
-#include "platform/utf8.h"
+#include "platform/text/utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/file_text.h"
+#include "platform/text/file_text.h"
 
 namespace tarvo {
 namespace {

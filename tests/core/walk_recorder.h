@@ -5,7 +5,7 @@
 
 #include "convert/listing_lines.h"
 #include "convert/token_walk.h"
-#include "platform/string_reader.h"
+#include "platform/text/string_reader.h"
 
 namespace tarvo::testing {
 

@@ -16,10 +16,10 @@
 
 #include "convert/listing_lines.h"
 #include "convert/token_walk.h"
-#include "platform/file_text.h"
-#include "platform/json_reader.h"
-#include "platform/stream_reader.h"
-#include "platform/string_reader.h"
+#include "platform/text/file_text.h"
+#include "platform/json/json_reader.h"
+#include "platform/text/stream_reader.h"
+#include "platform/text/string_reader.h"
 
 namespace tarvo::fuzz {
 

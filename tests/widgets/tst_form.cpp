@@ -14,7 +14,7 @@
 #include "app/Unit1.h"
 #include "app/error_box.h"
 #include "app/start.h"
-#include "load/busy_place.h"
+#include "app/busy_place.h"
 #include "load/file_source.h"
 #include "platform/exception.h"
 

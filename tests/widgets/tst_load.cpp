@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "load/walk_worker.h"
-#include "platform/handoff_queue.h"
-#include "platform/string_reader.h"
+#include "load/handoff_queue.h"
+#include "platform/text/string_reader.h"
 #include "tests/widgets/test_documents.h"
 
 using namespace tarvo;

@@ -9,9 +9,9 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "platform/node_store.h"
-#include "platform/qt/memo.h"
-#include "platform/qt/tree_view.h"
+#include "model/node_store.h"
+#include "ui/memo.h"
+#include "ui/tree_view.h"
 
 using namespace tarvo;
 

@@ -17,8 +17,8 @@
 #include "app/error_box.h"
 #include "load/file_source.h"
 #include "load/walk_worker.h"
-#include "platform/file_text.h"
-#include "platform/qt/stored_text.h"
+#include "platform/text/file_text.h"
+#include "ui/stored_text.h"
 #include "tests/widgets/test_documents.h"
 
 using namespace tarvo;

@@ -5,8 +5,8 @@
 #include <QBasicTimer>
 #include <vector>
 
-#include "platform/node_store.h"
-#include "platform/qt/tree_view.h"
+#include "model/node_store.h"
+#include "ui/tree_view.h"
 
 namespace tarvo {
 

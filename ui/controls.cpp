@@ -1,4 +1,4 @@
-#include "platform/qt/controls.h"
+#include "ui/controls.h"
 
 #include <QFileDialog>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "platform/qt/activity_indicator.h"
+#include "ui/activity_indicator.h"
 
 #include <QPainter>
 #include <QTimerEvent>

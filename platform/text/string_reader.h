@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text_reader.h"
+#include "platform/text/text_reader.h"
 
 namespace tarvo {
 

@@ -1,4 +1,4 @@
-#include "platform/text_decoder.h"
+#include "platform/text/text_decoder.h"
 
 #include <algorithm>
 #include <array>

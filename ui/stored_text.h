@@ -5,7 +5,7 @@
 #include <limits>
 #include <string_view>
 
-#include "platform/node_store.h"
+#include "model/node_store.h"
 
 namespace tarvo {
 

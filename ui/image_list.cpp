@@ -1,4 +1,4 @@
-#include "platform/qt/image_list.h"
+#include "ui/image_list.h"
 
 #include <QGuiApplication>
 #include <QImage>

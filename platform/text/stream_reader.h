@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/input_file.h"
-#include "platform/text_decoder.h"
-#include "platform/text_reader.h"
+#include "platform/text/input_file.h"
+#include "platform/text/text_decoder.h"
+#include "platform/text/text_reader.h"
 
 namespace tarvo {
 

@@ -1,4 +1,4 @@
-#include "platform/qt/memo.h"
+#include "ui/memo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "platform/exception.h"
-#include "platform/qt/stored_text.h"
+#include "ui/stored_text.h"
 
 namespace tarvo {
 namespace {

@@ -1,12 +1,12 @@
-#include "platform/file_text.h"
+#include "platform/text/file_text.h"
 
 #include <sys/mman.h>
 
 #include <cstdint>
 #include <memory>
 
-#include "platform/input_file.h"
-#include "platform/text_decoder.h"
+#include "platform/text/input_file.h"
+#include "platform/text/text_decoder.h"
 
 namespace tarvo {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/exception.h"
-#include "platform/json_token.h"
-#include "platform/json_value.h"
-#include "platform/text_reader.h"
+#include "platform/json/json_token.h"
+#include "platform/json/json_value.h"
+#include "platform/text/text_reader.h"
 
 namespace tarvo {
 

@@ -1,4 +1,4 @@
-#include "platform/node_store.h"
+#include "model/node_store.h"
 
 #include <sys/mman.h>
 

@@ -1,10 +1,10 @@
-#include "platform/qt/tree_view.h"
+#include "ui/tree_view.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QToolTip>
 
-#include "platform/qt/stored_text.h"
+#include "ui/stored_text.h"
 
 namespace tarvo {
 

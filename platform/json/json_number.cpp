@@ -1,4 +1,4 @@
-#include "platform/json_number.h"
+#include "platform/json/json_number.h"
 
 #include <charconv>
 #include <cstddef>

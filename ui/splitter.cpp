@@ -1,4 +1,4 @@
-#include "platform/qt/splitter.h"
+#include "ui/splitter.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "platform/json_reader.h"
+#include "platform/json/json_reader.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,8 +10,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/json_number.h"
-#include "platform/utf8.h"
+#include "platform/json/json_number.h"
+#include "platform/text/utf8.h"
 
 namespace tarvo {
 
@@ -23,7 +23,7 @@ struct TCodeRange {
 };
 
 constexpr TCodeRange kLettersAndDigits[] = {
-#include "platform/unicode_letters.inc"
+#include "platform/json/unicode_letters.inc"
 };
 
 // Unicode categories L* and Nd, judged per UTF-16 code unit.

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/node_store.h"
-#include "platform/qt/image_list.h"
+#include "model/node_store.h"
+#include "ui/image_list.h"
 
 namespace tarvo {
 

@@ -1,4 +1,4 @@
-#include "platform/json_value.h"
+#include "platform/json/json_value.h"
 
 #include "platform/currency.h"
 

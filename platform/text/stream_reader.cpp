@@ -1,4 +1,4 @@
-#include "platform/stream_reader.h"
+#include "platform/text/stream_reader.h"
 
 #include <string_view>
 
