@@ -5,25 +5,16 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <chrono>
 
-#include "app/error_box.h"
 #include "app/busy_place.h"
-#include "load/clipboard_source.h"
+#include "app/error_box.h"
 #include "load/file_source.h"
+#include "load/qt_glue.h"
 #include "platform/text/file_text.h"
 
 namespace tarvo {
 
 TForm1* Form1 = nullptr;
-
-namespace {
-
-// The UI thread applies waiting steps for at most this long per turn of the event loop, so
-// painting, input and the busy indicator keep their turns during a big load.
-constexpr std::chrono::milliseconds kDrainSlice{8};
-
-}  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     scale_ = logicalDpiX() / 96.0;
@@ -117,10 +108,7 @@ void TForm1::FormCreate() {
 
 // A walk still running is stopped and joined first: only then may its readers go.
 void TForm1::FormDestroy() {
-    if (worker_) {
-        worker_->stop();
-        worker_.reset();
-    }
+    feed_.reset();
     jsonReader.reset();
     stringReader.reset();
 }
@@ -232,77 +220,48 @@ TJsonTextReader& TForm1::makeReader(std::u16string text) {
     return *jsonReader;
 }
 
-// Starts the worker; its steps come back through its queue to drainSteps. A worker that
-// cannot start leaves the busy state before the failure is reported.
+// Starts the walk; its steps come back a slice at a time, each run as a handler is, so a
+// failure in one reaches the error box. A walk that cannot start leaves the busy state
+// before the failure is reported.
 void TForm1::json_totree(TJsonTextReader& reader) {
     walkBase_ = static_cast<NodeStore::Id>(TreeView1->Items().Count());
-    walkFailed_ = false;
     try {
-        worker_ = std::make_unique<WalkWorker>(reader, [this] {
-            QMetaObject::invokeMethod(this, &TForm1::drainStepsHandled, Qt::QueuedConnection);
-        });
-    } catch (const Exception&) {
+        feed_ = std::make_unique<WalkFeed>(
+            reader, static_cast<FeedTarget&>(*this),
+            [this, post = postTo(this)](std::function<void()> slice) {
+                post([this, slice = std::move(slice)] { runHandler(this, slice); });
+            });
+    } catch (...) {
         finishWalk();
         throw;
     }
 }
 
-// The drain runs from the event loop as a handler does, so a failure in it (memory running
-// out while rows are announced) reaches the error box instead of the event loop.
-void TForm1::drainStepsHandled() {
-    runHandler(this, [this] { drainSteps(); });
-}
-
-// Applies waiting batches in token order for one time slice, announcing the new rows once
-// per parent, and comes back on the next turn of the event loop while more are waiting.
-void TForm1::drainSteps() {
-    if (!worker_) {
-        return;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + kDrainSlice;
-    bool finished = false;
-    bool more = false;
+void TForm1::beginSlice() {
     TreeView1->Model().beginUpdate();
     Memo1->Lines().BeginUpdate();
-    while (auto batch = worker_->queue().tryPop()) {
-        if (!walkFailed_) {
-            // A step the tree refuses ends the walk: the worker raises the failure at its
-            // next hand-off, and the steps already on their way are dropped.
-            try {
-                applyBatch(**batch);
-            } catch (...) {
-                walkFailed_ = true;
-                worker_->queue().fail(std::current_exception());
-            }
-        }
-        const bool last = (*batch)->last;
-        worker_->pool().giveBack(std::move(*batch));
-        if (last) {
-            finished = true;
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            more = true;
-            break;
-        }
+}
+
+// Both updates end, whichever fails: the views must not be left waiting for the next one.
+void TForm1::endSlice(bool lastSlice) {
+    std::exception_ptr failure;
+    try {
+        Memo1->Lines().EndUpdate();
+    } catch (...) {
+        failure = std::current_exception();
     }
-    Memo1->Lines().EndUpdate();
-    TreeView1->Model().endUpdate(/*rootsMayWait=*/!finished);
-    if (finished) {
-        finishWalk();
-    } else if (more) {
-        QMetaObject::invokeMethod(this, &TForm1::drainStepsHandled, Qt::QueuedConnection);
+    TreeView1->Model().endUpdate(/*rootsMayWait=*/!lastSlice);
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 
-void TForm1::applyBatch(const StepBatch& batch) {
-    for (const WalkStep& step : batch.steps) {
-        if (step.value) {
-            addChild(batch, step);
-        } else {
-            addObjectNode(batch, step);
-        }
-    }
+void TForm1::objectNode(const ObjectStep& step) {
+    addObjectNode(step);
+}
+
+void TForm1::valueNode(const ValueStep& step) {
+    addChild(step);
 }
 
 TTreeNode TForm1::walkNode(NodeId id) {
@@ -312,26 +271,27 @@ TTreeNode TForm1::walkNode(NodeId id) {
     return TreeView1->Items().Item(walkBase_ + id);
 }
 
-void TForm1::addObjectNode(const StepBatch& batch, const WalkStep& step) {
+void TForm1::addObjectNode(const ObjectStep& step) {
     const TTreeNode parent = walkNode(step.parent);
-    const std::u16string_view path = batch.second(step);
-    TTreeNode node = parent ? TreeView1->Items().AddChild(parent, batch.first(step), path)
-                            : TreeView1->Items().Add({}, batch.first(step), path);
+    TTreeNode node = parent ? TreeView1->Items().AddChild(parent, step.caption, step.path)
+                            : TreeView1->Items().Add({}, step.caption, step.path);
     node.SetImageIndex(kIconObject);
     node.SetSelectedIndex(kIconObject);
-    if (!path.empty()) {
+    if (!step.path.empty()) {
         Memo1->Lines().AddNode(node);
     }
 }
 
 // The value-node step: name and text come from the walk, which derived the name on the
 // worker thread.
-void TForm1::addChild(const StepBatch& batch, const WalkStep& step) {
-    TTreeNode node = TreeView1->Items().AddChildValue(walkNode(step.parent), batch.first(step),
-                                                      batch.second(step), step.icon);
+void TForm1::addChild(const ValueStep& step) {
+    TTreeNode node =
+        TreeView1->Items().AddChildValue(walkNode(step.parent), step.name, step.text, step.kind);
     Memo1->Lines().AddNode(node);
-    node.SetImageIndex(step.icon);
-    node.SetSelectedIndex(step.icon);
+}
+
+void TForm1::walkEnded(const WalkEnd&) {
+    finishWalk();
 }
 
 // The finishing step: the busy state ends; the readers stay until the next load.
@@ -339,10 +299,7 @@ void TForm1::finishWalk() {
     SpeedButton1->setEnabled(true);
     SpeedButton2->setEnabled(true);
     Panel4->hide();
-    if (worker_) {
-        worker_->join();
-        worker_.reset();
-    }
+    feed_.reset();
 }
 
 }  // namespace tarvo

@@ -4,22 +4,22 @@
 #include <memory>
 #include <string>
 
-#include "load/walk_worker.h"
+#include "load/walk_feed.h"
 #include "platform/json/json_reader.h"
+#include "platform/text/string_reader.h"
 #include "ui/activity_indicator.h"
 #include "ui/controls.h"
 #include "ui/image_list.h"
 #include "ui/memo.h"
 #include "ui/splitter.h"
 #include "ui/tree_view.h"
-#include "platform/text/string_reader.h"
 
 namespace tarvo {
 
 // Tarvo's one window: the JSON tree on the left, the flat listing on the right, a bar with
 // the open and paste buttons on top and a busy panel that floats above both while a
 // document loads.
-class TForm1 final : public QWidget {
+class TForm1 final : public QWidget, private FeedTarget {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -53,7 +53,7 @@ public:
     // text only clears.
     void loadJson(std::u16string text);
     // True from the start of a walk to its finishing step.
-    bool Walking() const { return worker_ != nullptr; }
+    bool Walking() const { return feed_ != nullptr; }
     const TStringReader* StringReader() const { return stringReader.get(); }
     const TJsonTextReader* JsonReader() const { return jsonReader.get(); }
 
@@ -65,11 +65,14 @@ protected:
 private:
     TJsonTextReader& makeReader(std::u16string text);
     void json_totree(TJsonTextReader& reader);
-    void drainStepsHandled();
-    void drainSteps();
-    void applyBatch(const StepBatch& batch);
-    void addObjectNode(const StepBatch& batch, const WalkStep& step);
-    void addChild(const StepBatch& batch, const WalkStep& step);
+    // The walk's steps, applied on the UI thread.
+    void beginSlice() override;
+    void objectNode(const ObjectStep& step) override;
+    void valueNode(const ValueStep& step) override;
+    void endSlice(bool lastSlice) override;
+    void walkEnded(const WalkEnd& end) override;
+    void addObjectNode(const ObjectStep& step);
+    void addChild(const ValueStep& step);
     void finishWalk();
     TTreeNode walkNode(NodeId id);
     void setPanel2Width(int width);
@@ -80,9 +83,8 @@ private:
 
     std::unique_ptr<TStringReader> stringReader;
     std::unique_ptr<TJsonTextReader> jsonReader;
-    std::unique_ptr<WalkWorker> worker_;
+    std::unique_ptr<WalkFeed> feed_;
     NodeStore::Id walkBase_ = 0;  // store id of the walk's node 0
-    bool walkFailed_ = false;
     bool keyPreview_ = false;
     double scale_ = 1.0;
 };

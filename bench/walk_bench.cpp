@@ -3,7 +3,7 @@
 #include <string>
 
 #include "bench/bench_document.h"
-#include "convert/listing_lines.h"
+#include "convert/node_texts.h"
 #include "convert/token_walk.h"
 #include "platform/json/json_reader.h"
 #include "platform/text/utf8.h"
@@ -32,7 +32,7 @@ public:
     }
     void valueNode(const ValueStep& step) override {
         line_.clear();
-        appendKeyLine(line_, step.name, step.text);
+        appendKeyLine(line_, step.name, step.text, step.kind);
         encode();
     }
     void finish() override {}

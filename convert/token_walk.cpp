@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "convert/listing_lines.h"
+#include "convert/node_texts.h"
 #include "convert/value_name.h"
 #include "convert/value_text.h"
 
@@ -59,13 +59,13 @@ private:
 
     void addChild() {
         text_.clear();
-        const int icon = appendValueText(text_, reader_.TokenType(), reader_.Value());
+        const ValueKind kind = appendValueText(text_, reader_.TokenType(), reader_.Value());
         const std::u16string_view path = reader_.Path();
         const bool isRoot = stack_.empty();
         const std::u16string_view name =
             isRoot ? path : valueName(path, stack_.back().captionLength);
         charge(name.size());
-        sink_.valueNode({isRoot ? kNoParent : stack_.back().id, depth(), name, text_, icon});
+        sink_.valueNode({isRoot ? kNoParent : stack_.back().id, depth(), name, text_, kind});
         ++nextId_;
     }
 

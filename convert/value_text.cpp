@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "convert/tree_sink.h"
 #include "platform/currency.h"
 #include "platform/decimal_separator.h"
 #include "platform/digits.h"
@@ -78,7 +77,6 @@ void appendFloatTextFrom(std::u16string& out, double value, SeparatorSource sepa
     } else {
         appendBeyondFixedPoint(out, value, separator);
     }
-    out.append(u" (float)");
 }
 
 }  // namespace
@@ -90,7 +88,6 @@ void appendIntegerText(std::u16string& out, std::int64_t value) {
         magnitude = 0 - magnitude;
     }
     appendDecimal(out, magnitude);
-    out.append(u" (integer)");
 }
 
 void appendFloatText(std::u16string& out, double value, char16_t decimalSeparator) {
@@ -99,34 +96,33 @@ void appendFloatText(std::u16string& out, double value, char16_t decimalSeparato
 
 void appendStringText(std::u16string& out, std::u16string_view value) {
     out.append(value);
-    out.append(u" (string)");
 }
 
 void appendBooleanText(std::u16string& out, bool value) {
-    out.append(value ? u"-1 (bool)" : u"0 (bool)");
+    out.append(value ? u"-1" : u"0");
 }
 
 void appendNullText(std::u16string& out) {
     out.append(u"null");
 }
 
-int appendValueText(std::u16string& out, TJsonToken token, const TValue& value) {
+ValueKind appendValueText(std::u16string& out, TJsonToken token, const TValue& value) {
     switch (token) {
         case TJsonToken::Integer:
             appendIntegerText(out, value.AsInt64());
-            return kIconNumber;
+            return ValueKind::Integer;
         case TJsonToken::Float:
             appendFloatTextFrom(out, value.AsDouble(), decimalSeparator);
-            return kIconNumber;
+            return ValueKind::Float;
         case TJsonToken::String:
             appendStringText(out, value.AsString());
-            return kIconString;
+            return ValueKind::String;
         case TJsonToken::Boolean:
             appendBooleanText(out, value.AsBoolean());
-            return kIconNumber;
+            return ValueKind::Boolean;
         case TJsonToken::Null:
             appendNullText(out);
-            return kIconNull;
+            return ValueKind::Null;
         default:
             throw Exception("This token has no value text");
     }

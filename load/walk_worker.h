@@ -1,61 +1,20 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <string>
-#include <string_view>
 #include <thread>
-#include <vector>
 
 #include "convert/tree_sink.h"
 #include "load/handoff_queue.h"
+#include "load/step_batch.h"
 #include "platform/json/json_reader.h"
 
 namespace tarvo {
 
-// One node step of the walk, its texts held in the batch's character store.
-struct WalkStep {
-    NodeId parent;
-    bool value;
-    std::uint8_t icon;
-    std::uint32_t first;  // an object's caption, a value's name
-    std::uint32_t firstLength;
-    std::uint32_t second;  // an object's path, a value's text
-    std::uint32_t secondLength;
-};
-
-// Steps travelling together from the worker to the UI thread, in token order. The last
-// batch of a walk carries the finishing step after its node steps.
-struct StepBatch {
-    std::vector<WalkStep> steps;
-    std::u16string chars;
-    bool last = false;
-
-    std::u16string_view first(const WalkStep& step) const {
-        return {chars.data() + step.first, step.firstLength};
-    }
-    std::u16string_view second(const WalkStep& step) const {
-        return {chars.data() + step.second, step.secondLength};
-    }
-};
-
 using StepQueue = HandOffQueue<std::unique_ptr<StepBatch>>;
-
-// Batches the UI thread has applied, kept for the worker to fill again: a fresh batch
-// would cost new memory and its page faults every few milliseconds.
-class BatchPool {
-public:
-    std::unique_ptr<StepBatch> take();
-    void giveBack(std::unique_ptr<StepBatch> batch);
-
-private:
-    static constexpr std::size_t kKept = 4;
-    std::mutex mutex_;
-    std::vector<std::unique_ptr<StepBatch>> spare_;
-};
 
 // The walk's sink on the worker thread: copies each step into the current batch and hands
 // full batches to the queue. A batch goes when it holds kMaxSteps steps or kMaxChars
@@ -72,12 +31,14 @@ public:
 
     void objectNode(const ObjectStep& step) override;
     void valueNode(const ValueStep& step) override;
-    void finish() override;
+    // The last batch goes with sendLast, once the worker knows how the walk ended.
+    void finish() override {}
+    // Hands over what is left, with the walk's end. Dropped when the walk was stopped.
+    void sendLast(const WalkEnd& end);
 
 private:
-    void add(NodeId parent, bool value, int icon, std::u16string_view first,
-             std::u16string_view second);
-    std::unique_ptr<StepBatch> take();
+    StepBatch& batch();
+    void sendIfFull();
 
     StepQueue& queue_;
     BatchPool& pool_;

@@ -1,29 +1,14 @@
 #include "model/node_store.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 
 #include "platform/exception.h"
+#include "platform/huge_pages.h"
 
 namespace tarvo {
 namespace {
-
-// Value texts end in one of a few kind suffixes; storing their number instead of their
-// characters saves about a fifth of the arena on a typical document.
-constexpr std::array<std::u16string_view, 5> kSuffixes = {u"", u" (string)", u" (integer)",
-                                                          u" (float)", u" (bool)"};
-
-std::uint8_t suffixCode(std::u16string_view text) {
-    for (std::uint8_t code = 1; code < kSuffixes.size(); ++code) {
-        if (text.ends_with(kSuffixes[code])) {
-            return code;
-        }
-    }
-    return 0;
-}
 
 bool fitsNarrow(std::u16string_view text) {
     char16_t any = 0;
@@ -33,8 +18,6 @@ bool fitsNarrow(std::u16string_view text) {
     return any < 256;
 }
 
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
 }  // namespace
 
 void* detail::allocateChunk(std::size_t bytes, bool huge) {
@@ -43,9 +26,8 @@ void* detail::allocateChunk(std::size_t bytes, bool huge) {
     if (!chunk) {
         throw std::bad_alloc();
     }
-    // Only a hint: without huge pages the chunk works the same, with more page faults.
     if (huge) {
-        madvise(chunk, rounded, MADV_HUGEPAGE);
+        adviseHugePages(chunk, rounded);
     }
     return chunk;
 }
@@ -70,8 +52,7 @@ void StoredText::appendTo(std::u16string& out) const {
 template <typename Unit>
 class NodeStore::Arena {
 public:
-    static constexpr int kChunkBits = std::bit_width((std::size_t{2} << 20) / sizeof(Unit)) - 1;
-    static constexpr std::uint64_t kChunkUnits = std::uint64_t{1} << kChunkBits;
+    static constexpr std::uint64_t kChunkUnits = ChunkList<Unit>::kChunkSize;
     static constexpr std::uint64_t kMaxUnits = std::uint64_t{1} << 32;
 
     // Reserves `units` units and returns their offset.
@@ -83,14 +64,8 @@ public:
         if (used_ + units > kMaxUnits) {
             throw Exception("The tree has no room for more nodes");
         }
-        if ((used_ >> kChunkBits) == chunks_.size()) {
-            const std::uint64_t slots =
-                std::max<std::uint64_t>(1, (units + kChunkUnits - 1) >> kChunkBits);
-            chunks_.emplace_back(static_cast<Unit*>(
-                detail::allocateChunk(slots * kChunkUnits * sizeof(Unit), !chunks_.empty())));
-            for (std::uint64_t i = 1; i < slots; ++i) {
-                chunks_.emplace_back();
-            }
+        if (used_ == chunks_.capacity()) {
+            chunks_.grow(std::max<std::uint64_t>(1, (units + kChunkUnits - 1) / kChunkUnits));
         }
         const auto offset = static_cast<std::uint32_t>(used_);
         used_ += units;
@@ -100,20 +75,15 @@ public:
         }
         return offset;
     }
-    Unit* at(std::uint32_t offset) {
-        return chunks_[offset >> kChunkBits].get() + (offset & (kChunkUnits - 1));
-    }
-    const Unit* at(std::uint32_t offset) const {
-        return chunks_[offset >> kChunkBits].get() + (offset & (kChunkUnits - 1));
-    }
+    Unit* at(std::uint32_t offset) { return chunks_.at(offset); }
+    const Unit* at(std::uint32_t offset) const { return chunks_.at(offset); }
     void clear() {
         chunks_.clear();
-        chunks_.shrink_to_fit();
         used_ = 0;
     }
 
 private:
-    std::vector<std::unique_ptr<Unit, detail::ChunkDeleter>> chunks_;
+    ChunkList<Unit> chunks_;
     std::uint64_t used_ = 0;
 };
 
@@ -130,10 +100,9 @@ NodeStore::Id NodeStore::addObject(Id parent, std::u16string_view caption,
 }
 
 NodeStore::Id NodeStore::addValue(Id parent, std::u16string_view name, std::u16string_view text,
-                                  int icon) {
-    const std::uint8_t suffix = suffixCode(text);
-    text.remove_suffix(kSuffixes[suffix].size());
-    return append(parent, name, text, kValueFlag | (suffix << kSuffixShift), icon);
+                                  ValueKind kind) {
+    const auto kindBits = static_cast<std::uint8_t>(static_cast<std::uint8_t>(kind) << kKindShift);
+    return append(parent, name, text, kValueFlag | kindBits, kindIcon(kind));
 }
 
 NodeStore::Id NodeStore::append(Id parent, std::u16string_view first, std::u16string_view second,
@@ -234,10 +203,6 @@ StoredText NodeStore::text(Id id) const {
     return part(nodes_[id], true);
 }
 
-std::u16string_view NodeStore::textSuffix(Id id) const {
-    return kSuffixes[nodes_[id].flags >> kSuffixShift];
-}
-
 StoredText NodeStore::objectCaption(Id id) const {
     return part(nodes_[id], false);
 }
@@ -245,53 +210,6 @@ StoredText NodeStore::objectCaption(Id id) const {
 StoredText NodeStore::path(Id id) const {
     const Node& node = nodes_[id];
     return part(node, node.flags & kOwnPathFlag);
-}
-
-void NodeStore::appendCaption(Id id, std::u16string& out) const {
-    if (!isValue(id)) {
-        objectCaption(id).appendTo(out);
-        return;
-    }
-    name(id).appendTo(out);
-    out += u':';
-    text(id).appendTo(out);
-    out.append(textSuffix(id));
-}
-
-std::u16string NodeStore::caption(Id id) const {
-    std::u16string out;
-    out.reserve(captionLength(id));
-    appendCaption(id, out);
-    return out;
-}
-
-void NodeStore::appendListingLine(Id id, std::u16string& out) const {
-    if (!isValue(id)) {
-        out += u'[';
-        path(id).appendTo(out);
-        out += u']';
-        return;
-    }
-    name(id).appendTo(out);
-    out.append(u" = ");
-    text(id).appendTo(out);
-    out.append(textSuffix(id));
-}
-
-std::size_t NodeStore::captionLength(Id id) const {
-    const Node& node = nodes_[id];
-    if (!isValue(id)) {
-        return node.length1;
-    }
-    return std::size_t{node.length1} + 1 + node.length2 + textSuffix(id).size();
-}
-
-std::size_t NodeStore::listingLineLength(Id id) const {
-    const Node& node = nodes_[id];
-    if (!isValue(id)) {
-        return std::size_t{2} + path(id).length;
-    }
-    return std::size_t{node.length1} + 3 + node.length2 + textSuffix(id).size();
 }
 
 }  // namespace tarvo

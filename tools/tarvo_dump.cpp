@@ -9,8 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "convert/listing_lines.h"
+#include "convert/node_texts.h"
 #include "convert/token_walk.h"
+#include "convert/walk_end.h"
 #include "platform/error_text.h"
 #include "platform/json/json_reader.h"
 #include "platform/text/stream_reader.h"
@@ -62,7 +63,7 @@ public:
         }
     }
     void valueNode(const ValueStep& step) override {
-        appendKeyLine(out_.text(), step.name, step.text);
+        appendKeyLine(out_.text(), step.name, step.text, step.kind);
         out_.lineDone();
     }
     void finish() override { out_.flush(); }
@@ -82,8 +83,8 @@ public:
         out_.lineDone();
     }
     void valueNode(const ValueStep& step) override {
-        startLine(step.depth, step.iconIndex);
-        appendValueCaption(out_.text(), step.name, step.text);
+        startLine(step.depth, kindIcon(step.kind));
+        appendValueCaption(out_.text(), step.name, step.text, step.kind);
         out_.lineDone();
     }
     void finish() override { out_.flush(); }
@@ -144,6 +145,11 @@ int run(int argc, char** argv) {
         return fail(2, errorBoxText(e.what()));
     } catch (const Exception& e) {
         return fail(1, e.what());
+    }
+    // Ending inside open containers is no error, but the user should know the rest is
+    // missing.
+    if (const std::string notice = walkEndNotice(walkEndOf(json)); !notice.empty()) {
+        fail(0, notice);
     }
     return 0;
 }

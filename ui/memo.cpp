@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "platform/exception.h"
-#include "ui/stored_text.h"
+#include "ui/node_text.h"
 
 namespace tarvo {
 namespace {
@@ -82,7 +82,7 @@ qsizetype TMemoLines::Length(int index) const {
     if (ref & kPlainBit) {
         return plain_[ref & ~kPlainBit].size();
     }
-    return static_cast<qsizetype>(store_->listingLineLength(ref));
+    return static_cast<qsizetype>(nodeListingLineLength(*store_, ref));
 }
 
 int TMemoLines::rowCount(const QModelIndex& parent) const {

@@ -4,7 +4,7 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
-#include "ui/stored_text.h"
+#include "ui/node_text.h"
 
 namespace tarvo {
 
@@ -42,17 +42,17 @@ TTreeNode TreeModel::addObject(TTreeNode parent, std::u16string_view caption,
 }
 
 TTreeNode TreeModel::addValue(TTreeNode parent, std::u16string_view name, std::u16string_view text,
-                              int icon) {
+                              ValueKind kind) {
     const NodeStore::Id p = storeParent(parent);
     if (updateDepth_ == 0) {
         announceWaitingRoots();
         const int row = static_cast<int>(store_.childCount(p));
         beginInsertRows(indexOf(p), row, row);
-        const NodeStore::Id id = store_.addValue(p, name, text, icon);
+        const NodeStore::Id id = store_.addValue(p, name, text, kind);
         endInsertRows();
         return {&store_, id};
     }
-    const NodeStore::Id id = store_.addValue(p, name, text, icon);
+    const NodeStore::Id id = store_.addValue(p, name, text, kind);
     noteAdded(p);
     return {&store_, id};
 }
@@ -213,7 +213,7 @@ constexpr qsizetype kShownCaption = 4096;
 
 QString shownCaption(const NodeStore& store, NodeStore::Id id) {
     QString caption = nodeCaption(store, id, kShownCaption);
-    if (static_cast<qsizetype>(store.captionLength(id)) > kShownCaption) {
+    if (static_cast<qsizetype>(nodeCaptionLength(store, id)) > kShownCaption) {
         if (caption.back().isHighSurrogate()) {
             caption.chop(1);
         }
@@ -269,8 +269,8 @@ TTreeNode TTreeNodes::AddChild(TTreeNode parent, std::u16string_view caption,
 }
 
 TTreeNode TTreeNodes::AddChildValue(TTreeNode parent, std::u16string_view name,
-                                    std::u16string_view text, int icon) {
-    return model_->addValue(parent, name, text, icon);
+                                    std::u16string_view text, ValueKind kind) {
+    return model_->addValue(parent, name, text, kind);
 }
 
 TTreeView::TTreeView(QWidget* parent) : QTreeView(parent), model_(new TreeModel(this)) {

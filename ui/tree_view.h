@@ -48,7 +48,7 @@ public:
 
     TTreeNode addObject(TTreeNode parent, std::u16string_view caption, std::u16string_view path);
     TTreeNode addValue(TTreeNode parent, std::u16string_view name, std::u16string_view text,
-                       int icon);
+                       ValueKind kind);
     void clear();
     void beginUpdate();
     // Announces what was added since beginUpdate. With `rootsMayWait`, new roots (and all
@@ -107,7 +107,7 @@ public:
     TTreeNode AddChild(TTreeNode parent, std::u16string_view caption, std::u16string_view path);
     // A value node under `parent` (a root when empty): caption name + ":" + text.
     TTreeNode AddChildValue(TTreeNode parent, std::u16string_view name, std::u16string_view text,
-                            int icon);
+                            ValueKind kind);
     void Clear() { model_->clear(); }
     void BeginUpdate() { model_->beginUpdate(); }
     void EndUpdate() { model_->endUpdate(); }

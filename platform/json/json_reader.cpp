@@ -178,9 +178,30 @@ constexpr const char* kConstructorChar = "Unexpected character while parsing con
 
 }  // namespace
 
-EJsonReaderException::EJsonReaderException(const std::string& message, std::u16string_view path,
+namespace {
+
+std::string readerMessage(const std::string& what, std::u16string_view path, std::int64_t line,
+                          std::int64_t position) {
+    std::string message = what;
+    message += " Path '";
+    appendUtf8(message, path);
+    message += "', line ";
+    message += std::to_string(line);
+    message += ", position ";
+    message += std::to_string(position);
+    message += '.';
+    return message;
+}
+
+}  // namespace
+
+EJsonReaderException::EJsonReaderException(const std::string& what, std::u16string_view path,
                                            std::int64_t line, std::int64_t position)
-    : Exception(message), path_(path), line_(line), position_(position) {}
+    : Exception(readerMessage(what, path, line, position)),
+      what_(what),
+      path_(path),
+      line_(line),
+      position_(position) {}
 
 TJsonTextReader::TJsonTextReader(TTextReader& input) : input_(input) {
     cur_ = input_.Data();
@@ -193,6 +214,10 @@ TJsonTextReader::TJsonTextReader(TTextReader& input) : input_(input) {
 
 TJsonTextReader::~TJsonTextReader() {
     input_.Close();
+}
+
+std::size_t TJsonTextReader::Depth() const {
+    return stack_.size() + (current_.type == TContainer::None ? 0 : 1);
 }
 
 std::u16string_view TJsonTextReader::Path() const {
@@ -942,16 +967,8 @@ void TJsonTextReader::Raise(const std::string& what, const char16_t* at, bool at
     CountLines(where.line, where.lineStart, where.afterCR, where.offset, input_.Data(), at);
     const std::int64_t position = where.offset - where.lineStart + (atEnd ? 0 : 1);
     const std::u16string_view path = Path();
-    std::string message = what;
-    message += " Path '";
-    appendUtf8(message, path);
-    message += "', line ";
-    message += std::to_string(where.line);
-    message += ", position ";
-    message += std::to_string(position);
-    message += '.';
     expect_ = TExpect::Ended;
-    throw EJsonReaderException(message, path, where.line, position);
+    throw EJsonReaderException(what, path, where.line, position);
 }
 
 }  // namespace tarvo

@@ -14,17 +14,20 @@
 namespace tarvo {
 
 // Malformed input met by the JSON reader. The message says what was expected and where;
-// Line() is 1-based, Position() the 1-based index of the offending character within its
-// line (the line's length when the input ended there), as UTF-16 code units.
+// What() is its first part alone; Line() is 1-based, Position() the 1-based index of the
+// offending character within its line (the line's length when the input ended there), as
+// UTF-16 code units.
 class EJsonReaderException : public Exception {
 public:
-    EJsonReaderException(const std::string& message, std::u16string_view path, std::int64_t line,
+    EJsonReaderException(const std::string& what, std::u16string_view path, std::int64_t line,
                          std::int64_t position);
+    const std::string& What() const { return what_; }
     std::int64_t Line() const { return line_; }
     std::int64_t Position() const { return position_; }
     const std::u16string& Path() const { return path_; }
 
 private:
+    std::string what_;
     std::u16string path_;
     std::int64_t line_;
     std::int64_t position_;
@@ -40,6 +43,9 @@ public:
     const TValue& Value() const { return value_; }
     // The path of the current token; the view is valid until the next Read().
     virtual std::u16string_view Path() const = 0;
+    // Objects, arrays and constructors started and not yet ended. Once Read() has returned
+    // false, more than 0 means the text ended inside them.
+    virtual std::size_t Depth() const = 0;
 
 protected:
     TJsonToken token_ = TJsonToken::None;
@@ -57,6 +63,7 @@ public:
 
     bool Read() override;
     std::u16string_view Path() const override;
+    std::size_t Depth() const override;
 
 private:
     TTextReader& input_;

@@ -1,10 +1,8 @@
 #include "platform/text/file_text.h"
 
-#include <sys/mman.h>
-
-#include <cstdint>
 #include <memory>
 
+#include "platform/huge_pages.h"
 #include "platform/text/input_file.h"
 #include "platform/text/text_decoder.h"
 
@@ -14,20 +12,11 @@ namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
-// Reserves room for a text of up to `units` units. A large one is backed by huge pages
-// where the system offers them on request: taking fresh memory a small page at a time can
-// cost more than decoding into it.
+// Reserves room for a text of up to `units` units, on huge pages where the system gives
+// them.
 void reserveText(std::u16string& text, std::size_t units) {
     text.reserve(units);
-    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
-    const std::uintptr_t end = begin + text.capacity() * sizeof(char16_t);
-    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = end & ~(kHugePage - 1);
-    if (first < last) {
-        // Only advice: where it is refused, small pages serve as well.
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
+    adviseHugePages(text.data(), text.capacity() * sizeof(char16_t));
 }
 
 }  // namespace

@@ -20,13 +20,16 @@
 namespace tarvo {
 namespace {
 
+// The value text as the tree and the listing show it, with its kind suffix.
 std::u16string valueText(TJsonToken token, const TValue& value, int* icon = nullptr) {
-    std::u16string out;
-    const int index = appendValueText(out, token, value);
+    std::u16string text;
+    const ValueKind kind = appendValueText(text, token, value);
     if (icon != nullptr) {
-        *icon = index;
+        *icon = kindIcon(kind);
     }
-    return out;
+    std::u16string shown;
+    appendShownValue(shown, text, kind);
+    return shown;
 }
 
 std::u16string integerText(std::int64_t v) {
@@ -209,11 +212,11 @@ TEST(FloatText, BeyondFixedPointRange) {
 
 TEST(FloatText, ExplicitSeparatorIsUsedWhereAFractionIsShown) {
     std::u16string out;
-    appendFloatText(out, -0.03125, u',');
-    appendFloatText(out, 1000.0, u',');
-    appendFloatText(out, 9223372036854775808.0, u',');
-    appendFloatText(out, 1e308, u',');
-    EXPECT_EQ(out, u"-0,0312 (float)1000 (float)9,22337203685478E18 (float)1E308 (float)");
+    for (const double value : {-0.03125, 1000.0, 9223372036854775808.0, 1e308}) {
+        appendFloatText(out, value, u',');
+        out += u' ';
+    }
+    EXPECT_EQ(out, u"-0,0312 1000 9,22337203685478E18 1E308 ");
 }
 
 TEST(FloatText, CommaSeparatorOfTheUsersLocale) {
@@ -307,7 +310,7 @@ TEST(ValueText, AppendsToWhatIsThere) {
     TValue value;
     value.SetInt32(5);
     appendValueText(out, TJsonToken::Integer, value);
-    EXPECT_EQ(out, u"name:5 (integer)");
+    EXPECT_EQ(out, u"name:5");
 }
 
 TEST(ValueText, TokensWithoutValueTextAreRejected) {

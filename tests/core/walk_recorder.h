@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/listing_lines.h"
+#include "convert/node_texts.h"
 #include "convert/token_walk.h"
 #include "platform/text/string_reader.h"
 
@@ -32,12 +32,12 @@ public:
     }
     void valueNode(const ValueStep& step) override {
         std::u16string caption;
-        appendValueCaption(caption, step.name, step.text);
-        tree.push_back(std::to_string(step.depth) + " " + std::to_string(step.iconIndex) + " " +
-                       narrow(caption));
+        appendValueCaption(caption, step.name, step.text, step.kind);
+        tree.push_back(std::to_string(step.depth) + " " + std::to_string(kindIcon(step.kind)) +
+                       " " + narrow(caption));
         parents.push_back(step.parent);
         std::u16string line;
-        appendKeyLine(line, step.name, step.text);
+        appendKeyLine(line, step.name, step.text, step.kind);
         listing.push_back(narrow(line));
     }
     void finish() override { ++finished; }

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/listing_lines.h"
+#include "convert/node_texts.h"
 #include "convert/token_walk.h"
-#include "platform/text/file_text.h"
 #include "platform/json/json_reader.h"
+#include "platform/text/file_text.h"
 #include "platform/text/stream_reader.h"
 #include "platform/text/string_reader.h"
 
@@ -74,6 +74,7 @@ public:
         return more;
     }
     std::u16string_view Path() const override { return path_; }
+    std::size_t Depth() const override { return inner_.Depth(); }
 
     static bool isScalar(TJsonToken t) {
         return t == TJsonToken::Integer || t == TJsonToken::Float || t == TJsonToken::String ||
@@ -89,33 +90,38 @@ private:
     std::u16string path_;
 };
 
-// The suffix and, where it is exact, the whole value text a scalar must have.
+// The kind and, where it is exact, the value text a scalar must have, with the suffix the
+// kind is shown with.
 inline void checkValueText(TJsonToken token, const TValue& value, std::u16string_view text,
-                           int icon) {
+                           ValueKind kind) {
     const auto is = [&](std::u16string_view want) {
         require(text == want, "value text", ascii(text) + " != " + ascii(want));
     };
+    const auto shown = [&](ValueKind want, std::u16string_view suffix, int icon) {
+        require(kind == want, "value kind");
+        require(kindSuffix(kind) == suffix, "kind suffix", ascii(kindSuffix(kind)));
+        require(kindIcon(kind) == icon, "kind icon");
+    };
     switch (token) {
         case TJsonToken::Integer: {
-            require(icon == kIconNumber, "integer icon");
+            shown(ValueKind::Integer, u" (integer)", kIconNumber);
             const std::string digits = std::to_string(value.AsInt64());
-            is(std::u16string(digits.begin(), digits.end()) + u" (integer)");
+            is(std::u16string(digits.begin(), digits.end()));
             break;
         }
         case TJsonToken::Float:
-            require(icon == kIconNumber, "float icon");
-            require(text.ends_with(u" (float)"), "float text", ascii(text));
+            shown(ValueKind::Float, u" (float)", kIconNumber);
             break;
         case TJsonToken::String:
-            require(icon == kIconString, "string icon");
-            is(std::u16string(value.AsString()) + u" (string)");
+            shown(ValueKind::String, u" (string)", kIconString);
+            is(value.AsString());
             break;
         case TJsonToken::Boolean:
-            require(icon == kIconNumber, "boolean icon");
-            is(value.AsBoolean() ? u"-1 (bool)" : u"0 (bool)");
+            shown(ValueKind::Boolean, u" (bool)", kIconNumber);
+            is(value.AsBoolean() ? u"-1" : u"0");
             break;
         case TJsonToken::Null:
-            require(icon == kIconNull, "null icon");
+            shown(ValueKind::Null, u"", kIconNull);
             is(u"null");
             break;
         default:
@@ -158,7 +164,7 @@ public:
         require(finished_ == 0, "a step after finish()");
         popEnded();
         require(step.depth == open_.size(), "value depth");
-        checkValueText(reader_.TokenType(), reader_.Value(), step.text, step.iconIndex);
+        checkValueText(reader_.TokenType(), reader_.Value(), step.text, step.kind);
         const std::u16string_view path = reader_.Path();
         std::u16string_view name = path;
         if (open_.empty()) {
@@ -173,11 +179,11 @@ public:
         }
         require(step.name == name, "value name", ascii(step.name) + " != " + ascii(name));
         std::u16string line;
-        appendKeyLine(line, step.name, step.text);
+        appendKeyLine(line, step.name, step.text, step.kind);
         listing.push_back(line);
         charge(step.name.size());
-        record(u"V" + std::u16string(1, static_cast<char16_t>(u'0' + step.iconIndex)), step.parent,
-               step.depth, line);
+        record(u"V" + std::u16string(1, static_cast<char16_t>(u'0' + kindIcon(step.kind))),
+               step.parent, step.depth, line);
     }
 
     void finish() override { ++finished_; }

@@ -11,6 +11,7 @@
 
 #include "model/node_store.h"
 #include "ui/memo.h"
+#include "ui/node_text.h"
 #include "ui/tree_view.h"
 
 using namespace tarvo;
@@ -25,13 +26,9 @@ std::u16string u(const QString& text) {
     return text.toStdU16String();
 }
 
-// The window's node pictures.
-constexpr int kIconObject = 0;
-constexpr int kIconString = 1;
-constexpr int kIconNumber = 2;
-constexpr int kIconNull = 3;
-
 }  // namespace
+
+Q_DECLARE_METATYPE(tarvo::ValueKind)
 
 class NodeModelsTest : public QObject {
     Q_OBJECT
@@ -55,43 +52,48 @@ private slots:
 void NodeModelsTest::valueTexts_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<ValueKind>("kind");
+    QTest::addColumn<QString>("shown");
     QTest::newRow("string") << "name"
-                            << "x (string)";
+                            << "x" << ValueKind::String << "x (string)";
     QTest::newRow("integer") << "tags[0]"
-                             << "1 (integer)";
+                             << "1" << ValueKind::Integer << "1 (integer)";
     QTest::newRow("float") << "x"
-                           << "1.5 (float)";
+                           << "1.5" << ValueKind::Float << "1.5 (float)";
     QTest::newRow("bool") << "active"
-                          << "-1 (bool)";
+                          << "-1" << ValueKind::Boolean << "-1 (bool)";
     QTest::newRow("null has no suffix") << "note"
-                                        << "null";
-    QTest::newRow("suffix inside a string") << "s"
-                                            << "a (string) (string)";
-    QTest::newRow("suffix alone") << "s"
-                                  << " (string)";
+                                        << "null" << ValueKind::Null << "null";
+    QTest::newRow("suffix inside a string")
+        << "s"
+        << "a (string)" << ValueKind::String << "a (string) (string)";
+    QTest::newRow("empty string") << "s"
+                                  << "" << ValueKind::String << " (string)";
     QTest::newRow("empty name") << ""
-                                << "1 (integer)";
-    QTest::newRow("wide characters")
-        << QString::fromUtf8("ключ") << QString::fromUtf8("ж€ (string)");
+                                << "1" << ValueKind::Integer << "1 (integer)";
+    QTest::newRow("wide characters") << QString::fromUtf8("ключ") << QString::fromUtf8("ж€")
+                                     << ValueKind::String << QString::fromUtf8("ж€ (string)");
     QTest::newRow("Latin-1 characters")
-        << QString::fromUtf8("clé") << QString::fromUtf8("\u00ff (string)");
+        << QString::fromUtf8("clé") << QString::fromUtf8("\u00ff") << ValueKind::String
+        << QString::fromUtf8("\u00ff (string)");
     QTest::newRow("line break kept") << "m"
-                                     << "a\r\nb (string)";
+                                     << "a\r\nb" << ValueKind::String << "a\r\nb (string)";
 }
 
 void NodeModelsTest::valueTexts() {
     QFETCH(QString, name);
     QFETCH(QString, text);
+    QFETCH(ValueKind, kind);
+    QFETCH(QString, shown);
     NodeStore store;
     const NodeStore::Id root = store.addObject(NodeStore::kNone, u"JSON", u"");
-    const NodeStore::Id id = store.addValue(root, u(name), u(text), kIconString);
-    QCOMPARE(q(store.caption(id)), name + ":" + text);
-    std::u16string line;
-    store.appendListingLine(id, line);
-    QCOMPARE(q(line), name + " = " + text);
-    QCOMPARE(store.captionLength(id), store.caption(id).size());
-    QCOMPARE(store.listingLineLength(id), line.size());
-    QCOMPARE(TTreeNode(&store, id).Text(), name + ":" + text);
+    const NodeStore::Id id = store.addValue(root, u(name), u(text), kind);
+    QCOMPARE(store.kind(id), kind);
+    QCOMPARE(nodeCaption(store, id), name + ":" + shown);
+    QCOMPARE(nodeListingLine(store, id), name + " = " + shown);
+    QCOMPARE(nodeCaptionLength(store, id), std::size_t(nodeCaption(store, id).size()));
+    QCOMPARE(nodeListingLineLength(store, id), std::size_t(nodeListingLine(store, id).size()));
+    QCOMPARE(TTreeNode(&store, id).Text(), name + ":" + shown);
 }
 
 void NodeModelsTest::objectPathOnlyWhereItDiffers() {
@@ -99,25 +101,24 @@ void NodeModelsTest::objectPathOnlyWhereItDiffers() {
     const NodeStore::Id root = store.addObject(NodeStore::kNone, u"JSON", u"[0]");
     const NodeStore::Id inner = store.addObject(root, u"[0].pos", u"[0].pos");
     const NodeStore::Id nameless = store.addObject(root, u"", u"");
-    std::u16string lines;
+    QString lines;
     for (const NodeStore::Id id : {root, inner, nameless}) {
-        store.appendListingLine(id, lines);
-        lines += u'|';
+        lines += nodeListingLine(store, id) + '|';
     }
-    QCOMPARE(q(lines), QString("[[0]]|[[0].pos]|[]|"));
-    QCOMPARE(q(store.caption(root)), QString("JSON"));
-    QCOMPARE(q(store.caption(inner)), QString("[0].pos"));
+    QCOMPARE(lines, QString("[[0]]|[[0].pos]|[]|"));
+    QCOMPARE(nodeCaption(store, root), QString("JSON"));
+    QCOMPARE(nodeCaption(store, inner), QString("[0].pos"));
     QVERIFY(!store.isValue(root));
 }
 
 void NodeModelsTest::treeShapeFollowsCreationOrder() {
     NodeStore store;
     const auto a = store.addObject(NodeStore::kNone, u"JSON", u"");
-    const auto a1 = store.addValue(a, u"x", u"1 (integer)", kIconNumber);
+    const auto a1 = store.addValue(a, u"x", u"1", ValueKind::Integer);
     const auto a2 = store.addObject(a, u"pos", u"pos");
-    const auto a21 = store.addValue(a2, u"y", u"null", kIconNull);
-    const auto a3 = store.addValue(a, u"z", u"2 (integer)", kIconNumber);
-    const auto b = store.addValue(NodeStore::kNone, u"[1]", u"3 (integer)", kIconNumber);
+    const auto a21 = store.addValue(a2, u"y", u"null", ValueKind::Null);
+    const auto a3 = store.addValue(a, u"z", u"2", ValueKind::Integer);
+    const auto b = store.addValue(NodeStore::kNone, u"[1]", u"3", ValueKind::Integer);
     QCOMPARE((std::vector<NodeStore::Id>{a, a1, a2, a21, a3, b}),
              (std::vector<NodeStore::Id>{0, 1, 2, 3, 4, 5}));
     QCOMPARE(store.childCount(NodeStore::kNone), 2u);
@@ -136,8 +137,8 @@ void NodeModelsTest::treeShapeFollowsCreationOrder() {
     std::vector<NodeStore::Id> left;
     std::vector<NodeStore::Id> right;
     for (int i = 0; i < 1000; ++i) {
-        left.push_back(store.addValue(a2, u"l", u"null", kIconNull));
-        right.push_back(store.addValue(a, u"r", u"null", kIconNull));
+        left.push_back(store.addValue(a2, u"l", u"null", ValueKind::Null));
+        right.push_back(store.addValue(a, u"r", u"null", ValueKind::Null));
     }
     QCOMPARE(store.childCount(a2), 1001u);
     QCOMPARE(store.childCount(a), 1003u);
@@ -160,12 +161,15 @@ void NodeModelsTest::longAndManyTextsSurviveChunkBoundaries() {
     for (int i = 0; i < 20; ++i) {
         std::u16string text = (i % 3 == 0 ? wide : std::u16string(77'777, u'\u0101')) +
                               std::u16string(1, char16_t(u'0' + i));
-        expected.emplace_back(store.addValue(root, u"", text, kIconString), u":" + text);
+        expected.emplace_back(store.addValue(root, u"", text, ValueKind::String),
+                              u":" + text + u" (string)");
     }
-    expected.emplace_back(store.addValue(root, u"big", big, kIconString), u"big:" + big);
-    expected.emplace_back(store.addValue(root, u"after", u"", kIconString), u"after:");
+    expected.emplace_back(store.addValue(root, u"big", big, ValueKind::String),
+                          u"big:" + big + u" (string)");
+    expected.emplace_back(store.addValue(root, u"after", u"", ValueKind::String),
+                          u"after: (string)");
     for (const auto& [id, caption] : expected) {
-        QVERIFY(store.caption(id) == caption);
+        QVERIFY(nodeCaption(store, id) == q(caption));
     }
 }
 
@@ -177,12 +181,12 @@ void NodeModelsTest::batchedInsertionAnnouncesOncePerParent() {
     QSignalSpy inserted(&model, &TreeModel::rowsInserted);
 
     model.beginUpdate();
-    model.addValue(old, u"a", u"1 (integer)", kIconNumber);
+    model.addValue(old, u"a", u"1", ValueKind::Integer);
     const TTreeNode fresh = model.addObject(root, u"fresh", u"fresh");
-    model.addValue(fresh, u"b", u"2 (integer)", kIconNumber);
-    model.addValue(old, u"c", u"3 (integer)", kIconNumber);
+    model.addValue(fresh, u"b", u"2", ValueKind::Integer);
+    model.addValue(old, u"c", u"3", ValueKind::Integer);
     const TTreeNode second = model.addObject({}, u"JSON", u"[1]");
-    model.addValue(second, u"[1].d", u"null", kIconNull);
+    model.addValue(second, u"[1].d", u"null", ValueKind::Null);
     QCOMPARE(inserted.count(), 0);
     QCOMPARE(model.rowCount(model.indexOf(old.Id())), 0);
     QCOMPARE(model.rowCount(), 1);
@@ -208,7 +212,7 @@ void NodeModelsTest::newRootsWaitUntilEnoughGather() {
         model.beginUpdate();
         for (int i = 0; i < count; ++i) {
             const TTreeNode root = model.addObject({}, u"JSON", u"[i]");
-            model.addValue(root, u"[i].a", u"1 (integer)", kIconNumber);
+            model.addValue(root, u"[i].a", u"1", ValueKind::Integer);
         }
         model.endUpdate(true);
     };
@@ -221,7 +225,7 @@ void NodeModelsTest::newRootsWaitUntilEnoughGather() {
     QCOMPARE(model.rowCount(), 10);
     // A child added to a shown root is announced although roots wait.
     model.beginUpdate();
-    model.addValue({&model.store(), 0}, u"[0].b", u"2 (integer)", kIconNumber);
+    model.addValue({&model.store(), 0}, u"[0].b", u"2", ValueKind::Integer);
     model.endUpdate(true);
     QCOMPARE(model.rowCount(model.index(0, 0)), 2);
     QCOMPARE(model.rowCount(), 10);
@@ -252,7 +256,7 @@ void NodeModelsTest::insertionOutsideABatchAndClear() {
     root.Store()->setImageIndex(root.Id(), kIconObject);
     const TTreeNode child = items.AddChild(root, u"pos");
     items.Add(child, u"pos2");
-    items.AddChildValue(root, u"x", u"1 (integer)", kIconNumber);
+    items.AddChildValue(root, u"x", u"1", ValueKind::Integer);
     items.Add(root, u"JSON", u"[1]");
     QCOMPARE(view.model()->rowCount(), 2);
     QCOMPARE(view.model()->rowCount(view.model()->index(0, 0)), 3);
@@ -270,8 +274,8 @@ void NodeModelsTest::tooltipShowsACutCaption() {
     TTreeNodes items = view.Items();
     const std::u16string longText(200, u'x');
     const TTreeNode root = items.Add({}, u"JSON");
-    items.AddChildValue(root, u"short", u"1 (integer)", kIconNumber);
-    items.AddChildValue(root, u"long", longText, kIconString);
+    items.AddChildValue(root, u"short", u"1", ValueKind::Integer);
+    items.AddChildValue(root, u"long", longText, ValueKind::String);
     view.expand(view.model()->index(0, 0));
     view.resize(250, 200);
     view.show();
@@ -284,7 +288,7 @@ void NodeModelsTest::tooltipShowsACutCaption() {
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
     QCOMPARE(tooltipAt(0), QString());
-    QCOMPARE(tooltipAt(1), "long:" + q(longText));
+    QCOMPARE(tooltipAt(1), "long:" + q(longText) + " (string)");
 }
 
 // A caption of millions of characters would stall the view at every paint: the view gets
@@ -293,12 +297,12 @@ void NodeModelsTest::hugeCaptionShownByItsStart() {
     TTreeView tree;
     const TTreeNode root = tree.Items().Add({}, u"JSON");
     const std::u16string huge(2'000'000, u'x');
-    const TTreeNode node = tree.Items().AddChildValue(root, u"s", huge, kIconString);
+    const TTreeNode node = tree.Items().AddChildValue(root, u"s", huge, ValueKind::String);
     const QString shown = tree.model()->index(0, 0, tree.model()->index(0, 0)).data().toString();
     QCOMPARE(shown.size(), 4097);
     QVERIFY(shown.startsWith("s:xxx"));
     QVERIFY(shown.endsWith(QChar(0x2026)));
-    QCOMPARE(node.Text(), QString("s:") + QString(2'000'000, u'x'));
+    QCOMPARE(node.Text(), QString("s:") + QString(2'000'000, u'x') + " (string)");
 }
 
 void NodeModelsTest::listingLinesBatchedAndCleared() {
@@ -308,7 +312,7 @@ void NodeModelsTest::listingLinesBatchedAndCleared() {
     TTreeNodes items = tree.Items();
     const TTreeNode root = items.Add({}, u"JSON");
     const TTreeNode pos = items.AddChild(root, u"pos");
-    const TTreeNode x = items.AddChildValue(pos, u"x", u"1.5 (float)", kIconNumber);
+    const TTreeNode x = items.AddChildValue(pos, u"x", u"1.5", ValueKind::Float);
     QSignalSpy inserted(&lines, &TMemoLines::rowsInserted);
     lines.Add("plain");
     lines.BeginUpdate();
@@ -369,7 +373,7 @@ void NodeModelsTest::memoScrollsExactlyOverMillionsOfLines() {
     memo.Lines().BeginUpdate();
     for (int i = 0; i < kLines; ++i) {
         const std::u16string name = u"k" + QString::number(i).toStdU16String();
-        memo.Lines().AddNode(items.AddChildValue(root, name, u"1 (integer)", kIconNumber));
+        memo.Lines().AddNode(items.AddChildValue(root, name, u"1", ValueKind::Integer));
     }
     memo.Lines().EndUpdate();
     items.EndUpdate();

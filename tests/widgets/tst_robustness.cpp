@@ -18,8 +18,8 @@
 #include "load/file_source.h"
 #include "load/walk_worker.h"
 #include "platform/text/file_text.h"
-#include "ui/stored_text.h"
-#include "tests/widgets/test_documents.h"
+#include "tests/support/test_documents.h"
+#include "ui/node_text.h"
 
 using namespace tarvo;
 
@@ -63,27 +63,6 @@ QByteArray millionBraces() {
     return QByteArray::fromStdString(repeat("{", 1'000'000));
 }
 
-// A reader that gives one StartObject and then fails with `raise`.
-class FailingReader final : public TJsonReader {
-public:
-    explicit FailingReader(std::function<void()> raise) : raise_(std::move(raise)) {}
-
-    bool Read() override {
-        if (!started_) {
-            started_ = true;
-            token_ = TJsonToken::StartObject;
-            return true;
-        }
-        raise_();
-        return false;
-    }
-    std::u16string_view Path() const override { return {}; }
-
-private:
-    std::function<void()> raise_;
-    bool started_ = false;
-};
-
 // Closes every message box that opens while it exists, noting the last one's text.
 class BoxWatch {
 public:
@@ -107,8 +86,6 @@ private:
 
 }  // namespace
 
-Q_DECLARE_METATYPE(std::function<void()>)
-
 class RobustnessTest : public QObject {
     Q_OBJECT
 private slots:
@@ -121,8 +98,6 @@ private slots:
     void oddFileLoadsNothing_data();
     void oddFileLoadsNothing();
     void fileVanishedBeforeTheReadShowsTheBox();
-    void anyFailureInAWalkEndsIt_data();
-    void anyFailureInAWalkEndsIt();
 
 private:
     void loadRoad();
@@ -286,58 +261,6 @@ void RobustnessTest::fileVanishedBeforeTheReadShowsTheBox() {
     QVERIFY(!form_->Walking());
     QCOMPARE(form_->JsonReader(), reader);
     QCOMPARE(form_->Memo1->Lines().Count(), 5);
-}
-
-void RobustnessTest::anyFailureInAWalkEndsIt_data() {
-    QTest::addColumn<std::function<void()>>("raise");
-    QTest::newRow("Exception") << std::function<void()>([] { throw Exception("broken"); });
-    QTest::newRow("std::bad_alloc") << std::function<void()>([] { throw std::bad_alloc(); });
-    QTest::newRow("not a standard exception") << std::function<void()>([] { throw 42; });
-}
-
-// Whatever the walk raises ends it with the finishing step and the thread ends normally;
-// a failure that escaped the thread would terminate the program.
-void RobustnessTest::anyFailureInAWalkEndsIt() {
-    QFETCH(std::function<void()>, raise);
-    FailingReader reader(raise);
-    WalkWorker worker(reader, [] {});
-    int nodes = 0;
-    bool finished = false;
-    QTRY_VERIFY(([&] {
-        while (auto batch = worker.queue().tryPop()) {
-            nodes += static_cast<int>((*batch)->steps.size());
-            finished = (*batch)->last;
-        }
-        return finished;
-    }()));
-    worker.join();
-    QCOMPARE(nodes, 1);
-
-    // The same failure handed back from the UI thread ends a walk the same way, long
-    // before the document's end.
-    constexpr int kRecords = 200000;
-    TStringReader text(testing::bigArray(kRecords));
-    TJsonTextReader big(text);
-    WalkWorker second(big, [] {});
-    bool handedBack = false;
-    nodes = 0;
-    finished = false;
-    QTRY_VERIFY(([&] {
-        while (auto batch = second.queue().tryPop()) {
-            if (!std::exchange(handedBack, true)) {
-                try {
-                    raise();
-                } catch (...) {
-                    second.queue().fail(std::current_exception());
-                }
-            }
-            nodes += static_cast<int>((*batch)->steps.size());
-            finished = (*batch)->last;
-        }
-        return finished;
-    }()));
-    second.join();
-    QVERIFY(nodes < kRecords);
 }
 
 QTEST_MAIN(RobustnessTest)

@@ -1,4 +1,4 @@
-#include "load/clipboard_source.h"
+#include "load/qt_glue.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,6 +11,13 @@ QString clipboardText() {
         text.truncate(nul);
     }
     return text;
+}
+
+WalkFeed::Post postTo(QObject* context) {
+    // A call posted to an object that is deleted before it runs is dropped by Qt.
+    return [context](std::function<void()> run) {
+        QMetaObject::invokeMethod(context, std::move(run), Qt::QueuedConnection);
+    };
 }
 
 }  // namespace tarvo

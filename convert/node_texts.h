@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarvo {
+
+// Every text the user sees of a node is put together here: the root's caption, object and
+// value captions, section and key lines, the kind suffixes and the icon of each kind. The
+// tree, the listing, tarvo-dump, the fuzz checks and the tests all build them through
+// these functions, so none of them can disagree with another.
+
+// What a value node holds; stored with the node in place of its suffix.
+enum class ValueKind : std::uint8_t { Integer, Float, String, Boolean, Null };
+
+// Icon indices into the window's node pictures.
+enum IconIndex : int {
+    kIconObject = 0,
+    kIconString = 1,
+    kIconNumber = 2,  // integers, floats and booleans
+    kIconNull = 3,
+};
+
+inline constexpr std::u16string_view kRootCaption = u"JSON";
+
+constexpr std::u16string_view kindSuffix(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::Integer:
+            return u" (integer)";
+        case ValueKind::Float:
+            return u" (float)";
+        case ValueKind::String:
+            return u" (string)";
+        case ValueKind::Boolean:
+            return u" (bool)";
+        case ValueKind::Null:
+            break;
+    }
+    return {};
+}
+
+constexpr int kindIcon(ValueKind kind) {
+    switch (kind) {
+        case ValueKind::String:
+            return kIconString;
+        case ValueKind::Null:
+            return kIconNull;
+        case ValueKind::Integer:
+        case ValueKind::Float:
+        case ValueKind::Boolean:
+            break;
+    }
+    return kIconNumber;
+}
+
+// The texts as pieces in order, handed to `put`: the node's own parts as the caller keeps
+// them (a string view, a stored text), the joining pieces as std::u16string_view. A caller
+// with its own kind of output (a QString, a length count, a search) supplies the `put`.
+
+// "name:text (kind)": the caption of a value node.
+template <typename Put, typename Text>
+void putValueCaption(Put&& put, const Text& name, const Text& text, ValueKind kind) {
+    put(name);
+    put(std::u16string_view(u":"));
+    put(text);
+    put(kindSuffix(kind));
+}
+
+// "name = text (kind)": the listing line of a value node.
+template <typename Put, typename Text>
+void putKeyLine(Put&& put, const Text& name, const Text& text, ValueKind kind) {
+    put(name);
+    put(std::u16string_view(u" = "));
+    put(text);
+    put(kindSuffix(kind));
+}
+
+// "[path]": the listing line of an object node whose path is not empty.
+template <typename Put, typename Text>
+void putSectionLine(Put&& put, const Text& path) {
+    put(std::u16string_view(u"["));
+    put(path);
+    put(std::u16string_view(u"]"));
+}
+
+// "text (kind)": a value text as a caption or key line ends.
+template <typename Put, typename Text>
+void putShownValue(Put&& put, const Text& text, ValueKind kind) {
+    put(text);
+    put(kindSuffix(kind));
+}
+
+namespace detail {
+struct AppendTo {
+    std::u16string& out;
+    void operator()(std::u16string_view piece) const { out.append(piece); }
+};
+}  // namespace detail
+
+inline void appendValueCaption(std::u16string& out, std::u16string_view name,
+                               std::u16string_view text, ValueKind kind) {
+    putValueCaption(detail::AppendTo{out}, name, text, kind);
+}
+
+inline void appendKeyLine(std::u16string& out, std::u16string_view name, std::u16string_view text,
+                          ValueKind kind) {
+    putKeyLine(detail::AppendTo{out}, name, text, kind);
+}
+
+inline void appendSectionLine(std::u16string& out, std::u16string_view path) {
+    putSectionLine(detail::AppendTo{out}, path);
+}
+
+inline void appendShownValue(std::u16string& out, std::u16string_view text, ValueKind kind) {
+    putShownValue(detail::AppendTo{out}, text, kind);
+}
+
+}  // namespace tarvo

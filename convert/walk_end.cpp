@@ -1,0 +1,46 @@
+#include "convert/walk_end.h"
+
+namespace tarvo {
+
+WalkEnd walkEndOf(const TJsonReader& reader) {
+    WalkEnd end;
+    end.openContainers = reader.Depth();
+    end.kind = end.openContainers == 0 ? WalkEnd::Kind::Complete : WalkEnd::Kind::QuietEnd;
+    return end;
+}
+
+WalkEnd walkEndOf(std::exception_ptr failure) {
+    WalkEnd end;
+    end.kind = WalkEnd::Kind::Failed;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EJsonReaderException& error) {
+        end.kind = WalkEnd::Kind::ReaderError;
+        end.message = error.What();
+        end.line = error.Line();
+        end.position = error.Position();
+    } catch (const std::exception& error) {
+        end.message = error.what();
+    } catch (...) {
+        end.message = "The walk ended by an unknown failure";
+    }
+    return end;
+}
+
+std::string walkEndNotice(const WalkEnd& end) {
+    switch (end.kind) {
+        case WalkEnd::Kind::Complete:
+            return {};
+        case WalkEnd::Kind::QuietEnd:
+            return "The text ends inside " + std::to_string(end.openContainers) +
+                   (end.openContainers == 1 ? " open container" : " open containers");
+        case WalkEnd::Kind::ReaderError:
+            return "Stopped at line " + std::to_string(end.line) + ", position " +
+                   std::to_string(end.position) + ": " + end.message;
+        case WalkEnd::Kind::Failed:
+            break;
+    }
+    return "Stopped: " + end.message;
+}
+
+}  // namespace tarvo

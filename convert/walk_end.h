@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "platform/json/json_reader.h"
+
+namespace tarvo {
+
+// How a walk ended. The walk itself ends quietly whatever happens; this is what the window's
+// status and tarvo-dump's notices tell the user about it.
+struct WalkEnd {
+    enum class Kind : std::uint8_t {
+        Complete,     // the text was read to its end
+        QuietEnd,     // the text ended inside open objects, arrays or constructors
+        ReaderError,  // the reader met malformed input
+        Failed,       // anything else ended it (memory, a limit, the window closing)
+    };
+    Kind kind = Kind::Complete;
+    std::size_t openContainers = 0;  // QuietEnd
+    std::string message;             // ReaderError: the reader's text without the place
+    std::int64_t line = 0;           // ReaderError
+    std::int64_t position = 0;       // ReaderError
+};
+
+// The end of a walk whose reader returned no more tokens.
+WalkEnd walkEndOf(const TJsonReader& reader);
+// The end of a walk that raised `failure`.
+WalkEnd walkEndOf(std::exception_ptr failure);
+
+// "Stopped at line 3, position 17: <message>" or "The text ends inside 2 open containers";
+// empty for a complete walk. UTF-8.
+std::string walkEndNotice(const WalkEnd& end);
+
+}  // namespace tarvo

@@ -1,0 +1,73 @@
+#include "load/step_batch.h"
+
+#include "load/walk_worker.h"
+
+namespace tarvo {
+
+StepBatch::StepBatch() {
+    steps_.reserve(BatchingSink::kMaxSteps);
+    chars_.reserve(BatchingSink::kMaxChars / 8);
+}
+
+StepBatch::Text StepBatch::keep(std::u16string_view text) {
+    const Text kept{static_cast<std::uint32_t>(chars_.size()),
+                    static_cast<std::uint32_t>(text.size())};
+    chars_.append(text);
+    return kept;
+}
+
+void StepBatch::add(const ObjectStep& step) {
+    const Text caption = keep(step.caption);
+    const Text path = keep(step.path);
+    steps_.push_back({step.parent, step.depth, false, ValueKind::Null, caption, path});
+}
+
+void StepBatch::add(const ValueStep& step) {
+    const Text name = keep(step.name);
+    const Text text = keep(step.text);
+    steps_.push_back({step.parent, step.depth, true, step.kind, name, text});
+}
+
+void StepBatch::clear() {
+    steps_.clear();
+    chars_.clear();
+    last = false;
+    end = {};
+}
+
+void StepBatch::replay(StepTarget& target) const {
+    for (const Step& step : steps_) {
+        if (step.isValue) {
+            target.valueNode(
+                {step.parent, step.depth, view(step.first), view(step.second), step.kind});
+        } else {
+            target.objectNode({step.parent, step.depth, view(step.first), view(step.second)});
+        }
+    }
+}
+
+std::unique_ptr<StepBatch> BatchPool::take() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!spare_.empty()) {
+            std::unique_ptr<StepBatch> batch = std::move(spare_.back());
+            spare_.pop_back();
+            return batch;
+        }
+    }
+    return std::make_unique<StepBatch>();
+}
+
+void BatchPool::giveBack(std::unique_ptr<StepBatch> batch) {
+    // A batch that carried one huge value keeps its memory to itself.
+    if (batch->capacity() > 2 * BatchingSink::kMaxChars) {
+        return;
+    }
+    batch->clear();
+    std::lock_guard lock(mutex_);
+    if (spare_.size() < kKept) {
+        spare_.push_back(std::move(batch));
+    }
+}
+
+}  // namespace tarvo

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "convert/tree_sink.h"
+#include "convert/walk_end.h"
+
+namespace tarvo {
+
+// The side that applies a walk's steps, on the UI thread.
+class StepTarget {
+public:
+    virtual ~StepTarget() = default;
+    virtual void objectNode(const ObjectStep& step) = 0;
+    virtual void valueNode(const ValueStep& step) = 0;
+};
+
+// Node steps travelling together from the worker to the UI thread, in token order, their
+// texts copied into one buffer. The last batch of a walk says how the walk ended.
+class StepBatch {
+public:
+    StepBatch();
+
+    void add(const ObjectStep& step);
+    void add(const ValueStep& step);
+    std::size_t steps() const { return steps_.size(); }
+    std::size_t chars() const { return chars_.size(); }
+    std::size_t capacity() const { return chars_.capacity(); }
+    void clear();
+
+    // Hands the steps to `target` in order, as the walk made them.
+    void replay(StepTarget& target) const;
+
+    bool last = false;
+    WalkEnd end;  // of the walk, in its last batch
+
+private:
+    struct Text {
+        std::uint32_t at;
+        std::uint32_t length;
+    };
+    // ObjectStep or ValueStep, with views turned into places in chars_.
+    struct Step {
+        NodeId parent;
+        std::uint32_t depth;
+        bool isValue;
+        ValueKind kind;  // a value's
+        Text first;      // an object's caption, a value's name
+        Text second;     // an object's path, a value's text
+    };
+
+    Text keep(std::u16string_view text);
+    std::u16string_view view(Text text) const { return {chars_.data() + text.at, text.length}; }
+
+    std::vector<Step> steps_;
+    std::u16string chars_;
+};
+
+// Batches the UI thread has applied, kept for the worker to fill again: a fresh batch
+// would cost new memory and its page faults every few milliseconds.
+class BatchPool {
+public:
+    std::unique_ptr<StepBatch> take();
+    void giveBack(std::unique_ptr<StepBatch> batch);
+
+private:
+    static constexpr std::size_t kKept = 4;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<StepBatch>> spare_;
+};
+
+}  // namespace tarvo

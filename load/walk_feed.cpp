@@ -1,0 +1,86 @@
+#include "load/walk_feed.h"
+
+#include <chrono>
+
+namespace tarvo {
+
+WalkFeed::WalkFeed(TJsonReader& reader, FeedTarget& target, Post post)
+    : target_(target), post_(std::move(post)), self_(std::make_shared<WalkFeed*>(this)) {
+    worker_ = std::make_unique<WalkWorker>(reader, [this] { this->post(); });
+}
+
+WalkFeed::~WalkFeed() {
+    worker_->stop();
+}
+
+void WalkFeed::post() {
+    post_([weak = std::weak_ptr<WalkFeed*>(self_)] {
+        if (const auto self = weak.lock()) {
+            (*self)->drain();
+        }
+    });
+}
+
+// A step the target refuses ends the walk: the worker raises the failure at its next
+// hand-off, and the steps already on their way are dropped.
+void WalkFeed::fail(std::exception_ptr failure) {
+    failed_ = true;
+    worker_->queue().fail(std::move(failure));
+}
+
+void WalkFeed::applySlice(std::unique_ptr<StepBatch>& last, bool& more) {
+    const auto deadline = std::chrono::steady_clock::now() + kSlice;
+    while (auto batch = worker_->queue().tryPop()) {
+        if (!failed_) {
+            try {
+                (*batch)->replay(target_);
+            } catch (...) {
+                fail(std::current_exception());
+            }
+        }
+        if ((*batch)->last) {
+            last = std::move(*batch);
+            return;
+        }
+        worker_->pool().giveBack(std::move(*batch));
+        if (std::chrono::steady_clock::now() >= deadline) {
+            more = true;
+            return;
+        }
+    }
+}
+
+// Applies waiting batches in token order for one slice and comes back on the next turn
+// while more are waiting. Once the walk has failed, what still arrives is dropped unseen
+// until the last batch, so a target that keeps failing cannot hold the busy state.
+void WalkFeed::drain() {
+    std::unique_ptr<StepBatch> last;
+    bool more = false;
+    std::exception_ptr failure;
+    if (failed_) {
+        applySlice(last, more);
+    } else {
+        try {
+            target_.beginSlice();
+            applySlice(last, more);
+            target_.endSlice(last != nullptr);
+        } catch (...) {
+            failure = std::current_exception();
+            fail(failure);
+            more = !last;
+        }
+    }
+    if (last) {
+        worker_->join();
+        WalkEnd end = std::move(last->end);
+        last.reset();
+        target_.walkEnded(end);
+    } else if (more) {
+        post();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+}  // namespace tarvo

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace tarvo {
+
+namespace detail {
+
+// Memory for one chunk, in whole huge pages that the kernel may back as such when `huge`:
+// loading a big document touches hundreds of megabytes, and page faults would otherwise
+// cost more than filling them. A store's first chunks go without, so a small document
+// does not hold a whole huge page per array.
+void* allocateChunk(std::size_t bytes, bool huge);
+struct ChunkDeleter {
+    void operator()(void* chunk) const noexcept;
+};
+
+}  // namespace detail
+
+// A run of fixed chunks of about 2 MiB of plain units, addressed by one index: what is
+// stored never moves, as it would in a doubling vector at millions of nodes.
+template <typename T>
+class ChunkList {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    static constexpr std::size_t kChunkBits =
+        std::bit_width((std::size_t{2} << 20) / sizeof(T)) - 1;
+    static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
+
+    // Chunk slots, so far, for indices below this.
+    std::size_t capacity() const { return chunks_.size() << kChunkBits; }
+
+    // Adds room for `count` chunks in one block, so that indices from capacity() on up to
+    // `count` chunks further are contiguous.
+    void grow(std::size_t count) {
+        chunks_.emplace_back(static_cast<T*>(
+            detail::allocateChunk(count * kChunkSize * sizeof(T), !chunks_.empty())));
+        for (std::size_t i = 1; i < count; ++i) {
+            chunks_.emplace_back();
+        }
+    }
+
+    // The unit at index `i`; a block of several chunks is reached from its start only,
+    // where it is contiguous.
+    T* at(std::size_t i) { return chunks_[i >> kChunkBits].get() + (i & (kChunkSize - 1)); }
+    const T* at(std::size_t i) const {
+        return chunks_[i >> kChunkBits].get() + (i & (kChunkSize - 1));
+    }
+
+    void clear() {
+        chunks_.clear();
+        chunks_.shrink_to_fit();
+    }
+
+private:
+    std::vector<std::unique_ptr<T, detail::ChunkDeleter>> chunks_;
+};
+
+// Storage of plain records that grows a chunk at a time.
+template <typename T>
+class ChunkedArray {
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    T& push_back(const T& value) {
+        if (size_ == chunks_.capacity()) {
+            chunks_.grow(1);
+        }
+        T& slot = (*this)[size_];
+        slot = value;
+        ++size_;
+        return slot;
+    }
+    T& operator[](std::size_t i) { return *chunks_.at(i); }
+    const T& operator[](std::size_t i) const { return *chunks_.at(i); }
+    void clear() {
+        chunks_.clear();
+        size_ = 0;
+    }
+
+private:
+    ChunkList<T> chunks_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace tarvo
