@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang-14 libclang-rt-14-dev
+    clang-14 clang-format libclang-rt-14-dev
     xvfb xauth locales desktop-file-utils appstream time
     libsimdjson-dev rapidjson-dev
 )

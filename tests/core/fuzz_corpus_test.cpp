@@ -49,9 +49,7 @@ TEST(FuzzCorpus, RegressionsKeepTheWalkInvariants) {
 
 TEST(FuzzCorpus, JsonTestSuiteKeepsTheWalkInvariants) {
     const fs::path suite = fs::path(TARVO_TESTDATA_DIR) / "JSONTestSuite";
-    if (!fs::is_directory(suite)) {
-        GTEST_SKIP() << "no JSONTestSuite at " << suite;
-    }
+    ASSERT_TRUE(fs::is_directory(suite)) << "no JSONTestSuite at " << suite;
     EXPECT_GT(replay(suite), 0);
 }
 

@@ -863,9 +863,7 @@ TEST(JsonReaderDepth, DeepMembersEndQuietly) {
 // The public JSONTestSuite cases: every valid document reads through, and nothing crashes.
 TEST(JsonReaderSuite, ValidDocumentsReadCompletely) {
     const std::filesystem::path dir = std::filesystem::path(TARVO_TESTDATA_DIR) / "JSONTestSuite";
-    if (!std::filesystem::exists(dir)) {
-        GTEST_SKIP() << "no test data at " << dir;
-    }
+    ASSERT_TRUE(std::filesystem::is_directory(dir)) << "no test data at " << dir;
     std::size_t valid = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::ifstream file(entry.path(), std::ios::binary);

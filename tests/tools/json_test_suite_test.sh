@@ -9,8 +9,8 @@ seconds=5
 max_kb=$((512 * 1024))  # peak resident memory allowed, generous for sanitizer builds
 
 if [ ! -d "$suite" ]; then
-    echo "SKIP: no JSONTestSuite at $suite"
-    exit 0
+    echo "FAIL: no JSONTestSuite at $suite"
+    exit 1
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -12,9 +12,9 @@
 #include <functional>
 
 #include "app/Unit1.h"
+#include "app/busy_place.h"
 #include "app/error_box.h"
 #include "app/start.h"
-#include "app/busy_place.h"
 #include "load/file_source.h"
 #include "platform/exception.h"
 
