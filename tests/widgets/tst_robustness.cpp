@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <new>
 
 #include <sys/stat.h>
@@ -36,6 +39,10 @@ constexpr bool kThreadSanitizer = false;
 #else
 constexpr bool kThreadSanitizer = false;
 #endif
+
+// Allocations of exactly this many bytes fail once, then succeed again: a way to make one
+// chosen object's construction run out of memory.
+std::atomic<std::size_t> failAllocationOf{0};
 
 constexpr char kRoad[] = R"({"name":"x","tags":[1,2],"pos":{"x":1.5}})";
 
@@ -86,6 +93,27 @@ private:
 
 }  // namespace
 
+void* operator new(std::size_t bytes) {
+    std::size_t failing = bytes;
+    if (bytes != 0 && failAllocationOf.compare_exchange_strong(failing, 0)) {
+        throw std::bad_alloc();
+    }
+    if (void* memory = std::malloc(bytes == 0 ? 1 : bytes)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+Q_DECLARE_METATYPE(std::function<void(tarvo::TForm1&)>)
+
 class RobustnessTest : public QObject {
     Q_OBJECT
 private slots:
@@ -98,6 +126,8 @@ private slots:
     void oddFileLoadsNothing_data();
     void oddFileLoadsNothing();
     void fileVanishedBeforeTheReadShowsTheBox();
+    void busyStateEndsWhateverFails_data();
+    void busyStateEndsWhateverFails();
 
 private:
     void loadRoad();
@@ -261,6 +291,41 @@ void RobustnessTest::fileVanishedBeforeTheReadShowsTheBox() {
     QVERIFY(!form_->Walking());
     QCOMPARE(form_->JsonReader(), reader);
     QCOMPARE(form_->Memo1->Lines().Count(), 5);
+}
+
+void RobustnessTest::busyStateEndsWhateverFails_data() {
+    // Sets up the failure on the window about to load; it fails once.
+    QTest::addColumn<std::function<void(TForm1&)>>("arm");
+    const auto failOnce = [](QAbstractItemModel* model, TForm1& form) {
+        auto fired = std::make_shared<bool>(false);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, &form, [fired] {
+            if (!std::exchange(*fired, true)) {
+                throw Exception("The view has no room");
+            }
+        });
+    };
+    QTest::newRow("the tree's update") << std::function<void(TForm1&)>(
+        [=](TForm1& form) { failOnce(&form.TreeView1->Model(), form); });
+    QTest::newRow("the listing's update") << std::function<void(TForm1&)>(
+        [=](TForm1& form) { failOnce(&form.Memo1->Lines(), form); });
+    QTest::newRow("memory for the worker")
+        << std::function<void(TForm1&)>([](TForm1&) { failAllocationOf = sizeof(WalkWorker); });
+}
+
+// A failure around applying the walk's steps, or while the walk starts, is shown in the
+// error box, and the busy state still ends: the next paste loads as usual.
+void RobustnessTest::busyStateEndsWhateverFails() {
+    QFETCH(std::function<void(TForm1&)>, arm);
+    BoxWatch boxes;
+    arm(*form_);
+    runHandler(form_.get(), [&] { form_->loadJson(testing::bigArray(20000)); });
+    failAllocationOf = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 30000);
+    QTRY_VERIFY(boxes.shown);
+    QVERIFY(form_->SpeedButton1->isEnabled());
+    QVERIFY(form_->SpeedButton2->isEnabled());
+    QVERIFY(form_->Panel4->isHidden());
+    loadRoad();
 }
 
 QTEST_MAIN(RobustnessTest)
