@@ -5,26 +5,11 @@
 #include <string>
 #include <system_error>
 
+#include "platform/json/char_classes.h"
+
 namespace tarvo {
 
 namespace {
-
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
-
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
-    }
-    if (c >= u'a' && c <= u'f') {
-        return c - u'a' + 10;
-    }
-    if (c >= u'A' && c <= u'F') {
-        return c - u'A' + 10;
-    }
-    return -1;
-}
 
 TJsonNumber MakeInteger(std::int64_t v, bool fitsInt32) {
     TJsonNumber n;
@@ -92,7 +77,7 @@ bool ReadHexInteger(std::u16string_view t, TJsonNumber& out) {
     }
     std::uint64_t pattern = 0;
     for (; i < t.size(); ++i) {
-        const int digit = HexValue(t[i]);
+        const int digit = HexDigit(t[i]);
         if (digit < 0) {
             return false;
         }

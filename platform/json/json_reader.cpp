@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -10,75 +9,15 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/json/char_classes.h"
 #include "platform/json/json_number.h"
+#include "platform/json/lane_scan.h"
+#include "platform/text/utf16.h"
 #include "platform/text/utf8.h"
 
 namespace tarvo {
 
 namespace {
-
-struct TCodeRange {
-    char16_t first;
-    char16_t last;
-};
-
-constexpr TCodeRange kLettersAndDigits[] = {
-#include "platform/json/unicode_letters.inc"
-};
-
-// Unicode categories L* and Nd, judged per UTF-16 code unit.
-bool IsLetterOrDigit(char16_t c) {
-    if (c < 0x80) {
-        const char16_t lower = c | 0x20;
-        return (c >= u'0' && c <= u'9') || (lower >= u'a' && lower <= u'z');
-    }
-    const auto* next =
-        std::upper_bound(std::begin(kLettersAndDigits), std::end(kLettersAndDigits), c,
-                         [](char16_t v, const TCodeRange& r) { return v < r.first; });
-    return next != std::begin(kLettersAndDigits) && c <= std::prev(next)->last;
-}
-
-bool IsNameChar(char16_t c) {
-    return IsLetterOrDigit(c) || c == u'_' || c == u'$';
-}
-
-// The Unicode White_Space set.
-bool IsWhiteSpace(char16_t c) {
-    if (c <= 0x20) {
-        return c == 0x20 || (c >= 0x09 && c <= 0x0D);
-    }
-    if (c < 0x85) {
-        return false;
-    }
-    return c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
-           c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-bool IsNumberChar(char16_t c) {
-    if (c >= u'0' && c <= u'9') {
-        return true;
-    }
-    const char16_t lower = c | 0x20;
-    return (lower >= u'a' && lower <= u'f') || lower == u'x' || c == u'+' || c == u'-' || c == u'.';
-}
-
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9') {
-        return c - u'0';
-    }
-    const char16_t lower = c | 0x20;
-    if (lower >= u'a' && lower <= u'f') {
-        return lower - u'a' + 10;
-    }
-    return -1;
-}
-
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 // A message naming the character found: "<what>: <c>."
 std::string Found(const char* what, char16_t c) {
@@ -104,71 +43,6 @@ void AppendIndex(std::u16string& path, std::int64_t index) {
     }
     *--d = u'[';
     path.append(d, static_cast<std::size_t>(std::end(text) - d));
-}
-
-// Four UTF-16 units at a time: a lane test over one 64-bit word.
-constexpr std::uint64_t kLaneOnes = 0x0001000100010001;
-constexpr std::uint64_t kLaneHighs = 0x8000800080008000;
-
-std::uint64_t LoadLanes(const char16_t* p) {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// Nonzero when some lane of v is below n (n at most 0x8000).
-std::uint64_t AnyLaneBelow(std::uint64_t v, std::uint16_t n) {
-    return (v - kLaneOnes * n) & ~v & kLaneHighs;
-}
-
-// Nonzero when some lane of v equals c.
-std::uint64_t AnyLaneEquals(std::uint64_t v, char16_t c) {
-    return AnyLaneBelow(v ^ (kLaneOnes * c), 1);
-}
-
-// Moves the line bookkeeping from lines.offset over the characters [from, to).
-void CountLines(std::int64_t& line, std::int64_t& lineStart, bool& afterCR, std::int64_t& offset,
-                const char16_t* from, const char16_t* to) {
-    const char16_t* p = from;
-    while (p < to) {
-#if defined(__SSE2__)
-        // Eight units at a time while there is no CR among them: tabs of indentation are
-        // control characters too, so only an exact search for the breaks skips them.
-        if (to - p >= 8) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r'))) == 0) {
-                const auto lf = static_cast<unsigned>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\n'))));
-                if (lf != 0) {
-                    // Each matching unit sets two mask bits; an LF right after a CR of the
-                    // previous block ends the same line.
-                    line += std::popcount(lf) / 2 - ((afterCR && (lf & 1u) != 0) ? 1 : 0);
-                    lineStart = offset + std::bit_width(lf) / 2;
-                }
-                afterCR = false;
-                p += 8;
-                offset += 8;
-                continue;
-            }
-        }
-#endif
-        const char16_t c = *p;
-        if (c == u'\n') {
-            if (!afterCR) {
-                ++line;
-            }
-            lineStart = offset + 1;
-            afterCR = false;
-        } else if (c == u'\r') {
-            ++line;
-            lineStart = offset + 1;
-            afterCR = true;
-        } else {
-            afterCR = false;
-        }
-        ++p;
-        ++offset;
-    }
 }
 
 constexpr const char* kUnexpectedValue = "Unexpected character encountered while parsing value";
@@ -436,7 +310,7 @@ bool TJsonTextReader::ReadSeparator(char16_t c) {
 
 bool TJsonTextReader::SkipWhiteSpace() {
     // Tokens mostly follow each other directly.
-    if (cur_<end_&& * cur_> u' ' && *cur_ < 0x85) {
+    if (cur_ != end_ && *cur_ > u' ' && *cur_ < 0x85) {
         return true;
     }
     return SkipWhiteSpaceRun();
@@ -597,7 +471,7 @@ void TJsonTextReader::ReadString(char16_t quote) {
             }
             cur_ += 6;
             if (high != 0) {
-                if (IsLowSurrogate(unit)) {
+                if (isLowSurrogate(unit)) {
                     text += high;
                     text += unit;
                     high = 0;
@@ -606,9 +480,9 @@ void TJsonTextReader::ReadString(char16_t quote) {
                 text += u'\uFFFD';
                 high = 0;
             }
-            if (IsHighSurrogate(unit)) {
+            if (isHighSurrogate(unit)) {
                 high = unit;
-            } else if (IsLowSurrogate(unit)) {
+            } else if (isLowSurrogate(unit)) {
                 text += u'\uFFFD';
             } else {
                 text += unit;

@@ -67,7 +67,6 @@ public:
 
 private:
     TTextReader& input_;
-    // The reader's own state is declared by its implementation below this line.
 
     // What the next characters may be.
     enum class TExpect : std::uint8_t {

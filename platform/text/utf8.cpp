@@ -7,18 +7,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/text/utf16.h"
+
 namespace tarvo {
-
-namespace {
-
-inline bool isHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-inline bool isLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-}  // namespace
 
 void appendUtf8(std::string& out, std::u16string_view text) {
     const std::size_t start = out.size();
