@@ -59,22 +59,27 @@ constexpr int kindIcon(ValueKind kind) {
 // them (a string view, a stored text), the joining pieces as std::u16string_view. A caller
 // with its own kind of output (a QString, a length count, a search) supplies the `put`.
 
+namespace detail {
+template <typename Put, typename Text>
+void putNamedValue(Put&& put, const Text& name, std::u16string_view joint, const Text& text,
+                   ValueKind kind) {
+    put(name);
+    put(joint);
+    put(text);
+    put(kindSuffix(kind));
+}
+}  // namespace detail
+
 // "name:text (kind)": the caption of a value node.
 template <typename Put, typename Text>
 void putValueCaption(Put&& put, const Text& name, const Text& text, ValueKind kind) {
-    put(name);
-    put(std::u16string_view(u":"));
-    put(text);
-    put(kindSuffix(kind));
+    detail::putNamedValue(put, name, u":", text, kind);
 }
 
 // "name = text (kind)": the listing line of a value node.
 template <typename Put, typename Text>
 void putKeyLine(Put&& put, const Text& name, const Text& text, ValueKind kind) {
-    put(name);
-    put(std::u16string_view(u" = "));
-    put(text);
-    put(kindSuffix(kind));
+    detail::putNamedValue(put, name, u" = ", text, kind);
 }
 
 // "[path]": the listing line of an object node whose path is not empty.

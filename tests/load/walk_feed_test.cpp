@@ -273,7 +273,7 @@ TEST(WalkWorker, TellsHowManyContainersTheTextEndedIn) {
 }
 
 TEST(WalkWorker, EndsWhenTheUiFails) {
-    TStringReader text(testing::bigArray(200000));
+    TStringReader text(testing::arrayOf(200000));
     TJsonTextReader reader(text);
     WalkWorker worker(reader, [] {});
     int batches = 0;
@@ -316,7 +316,7 @@ TEST(WalkWorker, AnyFailureEndsTheWalk) {
 }
 
 TEST(WalkWorker, StopsWhileBlocked) {
-    TStringReader text(testing::bigArray(200000));
+    TStringReader text(testing::arrayOf(200000));
     TJsonTextReader reader(text);
     std::atomic<int> wakes = 0;
     WalkWorker worker(reader, [&] { ++wakes; });
@@ -328,7 +328,7 @@ TEST(WalkWorker, StopsWhileBlocked) {
 }
 
 TEST(WalkFeed, AppliesEveryStepInSlicesThenEndsOnce) {
-    TStringReader text(testing::bigArray(50000));
+    TStringReader text(testing::arrayOf(50000));
     TJsonTextReader reader(text);
     PostedCalls ui;
     RecordingTarget target;
@@ -356,7 +356,7 @@ TEST(WalkFeed, EndsOnceWhateverTheTargetRefuses) {
         {"a step", false, false, true, false},
     };
     for (const auto& c : cases) {
-        TStringReader text(testing::bigArray(200000));
+        TStringReader text(testing::arrayOf(200000));
         TJsonTextReader reader(text);
         PostedCalls ui;
         RecordingTarget target;
@@ -385,7 +385,7 @@ TEST(WalkFeed, MayBeDestroyedByItsFinishingStep) {
 }
 
 TEST(WalkFeed, CallsPostedBeforeItWentDoNothing) {
-    TStringReader text(testing::bigArray(200000));
+    TStringReader text(testing::arrayOf(200000));
     TJsonTextReader reader(text);
     PostedCalls ui;
     RecordingTarget target;

@@ -6,6 +6,7 @@
 
 #include "app/Unit1.h"
 #include "app/start.h"
+#include "tests/support/test_documents.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -26,14 +27,7 @@ int main(int argc, char* argv[]) {
             },
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         QMetaObject::invokeMethod(
-            window,
-            [window] {
-                std::u16string text = u"[";
-                for (int i = 0; i < 300000; ++i) {
-                    text += u"{\"id\":12345,\"name\":\"something\",\"tags\":[1.5,true,null]},";
-                }
-                window->loadJson(text + u"{}]");
-            },
+            window, [window] { window->loadJson(testing::arrayOf(300000, testing::kWideRecord)); },
             Qt::QueuedConnection);
         return form;
     });

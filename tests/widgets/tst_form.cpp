@@ -17,6 +17,8 @@
 #include "app/start.h"
 #include "load/file_source.h"
 #include "platform/exception.h"
+#include "tests/support/test_documents.h"
+#include "tests/widgets/modal_boxes.h"
 
 using namespace tarvo;
 
@@ -44,37 +46,6 @@ QStringList listing(TMemo* memo) {
     }
     return lines;
 }
-
-// Runs `act` on the modal widget of type T as soon as one is open.
-template <typename T>
-void whenModal(std::function<void(T*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->deleteLater();
-            timer->stop();
-            act(widget);
-        }
-    });
-    timer->start();
-}
-
-struct BoxSeen {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-};
-
-void closeNextBox(BoxSeen& seen) {
-    whenModal<QMessageBox>([&seen](QMessageBox* box) {
-        seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
-        box->accept();
-    });
-}
-
-constexpr char kRoad[] = R"({"name":"x","tags":[1,2],"pos":{"x":1.5}})";
 
 }  // namespace
 
@@ -152,7 +123,7 @@ void FormTest::waitForWalk() {
 }
 
 void FormTest::chooseFile(const QString& path) {
-    whenModal<QFileDialog>([path](QFileDialog* dialog) {
+    testing::whenModal<QFileDialog>([path](QFileDialog* dialog) {
         QCOMPARE(dialog->nameFilters(),
                  QStringList({"JSON FILE (*.json)", "JS (*.js)", "TEXT (*.txt)"}));
         QCOMPARE(dialog->selectedNameFilter(), QString("JSON FILE (*.json)"));
@@ -193,7 +164,7 @@ void FormTest::startState() {
 }
 
 void FormTest::pasteBuildsTreeAndListing() {
-    paste(kRoad);
+    paste(testing::kRoad);
     waitForWalk();
     QCOMPARE(treeOutline(form_->TreeView1->Model()), QString("0 JSON\n"
                                                              "  1 name:x (string)\n"
@@ -251,7 +222,7 @@ void FormTest::releasingCtrlFirstLoadsNothing() {
 }
 
 void FormTest::emptyTextClearsAShownTree() {
-    paste(kRoad);
+    paste(testing::kRoad);
     waitForWalk();
     const TJsonTextReader* reader = form_->JsonReader();
     QGuiApplication::clipboard()->clear();
@@ -270,7 +241,7 @@ void FormTest::emptyTextClearsAShownTree() {
 }
 
 void FormTest::secondLoadReplacesTheFirst() {
-    paste(kRoad);
+    paste(testing::kRoad);
     waitForWalk();
     paste(R"([{"a":1},{"a":2}])");
     waitForWalk();
@@ -374,12 +345,7 @@ void FormTest::busyPanelPlace() {
 void FormTest::busyPanelCentredWhileLoading() {
     setOuterSize(QSize(571, 331));
     // A document big enough to be still loading when the panel is looked at.
-    std::u16string big = u"[";
-    for (int i = 0; i < 200000; ++i) {
-        big += u"{\"k\":1},";
-    }
-    big += u"{}]";
-    form_->loadJson(big);
+    form_->loadJson(testing::arrayOf(200000));
     QVERIFY(form_->Walking());
     QVERIFY(form_->Panel4->isVisible());
     QCOMPARE(form_->Panel4->pos(), QPoint(185, 130));
@@ -420,7 +386,7 @@ void FormTest::errorBoxText() {
 }
 
 void FormTest::failingHandlerShowsTheBoxAndLeavesTheWindow() {
-    paste(kRoad);
+    paste(testing::kRoad);
     waitForWalk();
     const QString shown = treeOutline(form_->TreeView1->Model());
     const QString path = dir_.filePath("bad.json");
@@ -428,8 +394,8 @@ void FormTest::failingHandlerShowsTheBoxAndLeavesTheWindow() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("{\"a\":\"\xff\"}");
     file.close();
-    BoxSeen seen;
-    closeNextBox(seen);
+    testing::BoxSeen seen;
+    testing::closeNextBox(seen);
     chooseFile(path);
     QCOMPARE(seen.title, QString("Tarvo"));
     QCOMPARE(seen.text, QString("No mapping for the Unicode character exists in the target "
@@ -474,7 +440,7 @@ void FormTest::fileWithEachByteOrderMark() {
 }
 
 void FormTest::missingFileDoesNothing() {
-    paste(kRoad);
+    paste(testing::kRoad);
     waitForWalk();
     const TJsonTextReader* reader = form_->JsonReader();
     chooseFile(dir_.filePath("missing.json"));
@@ -501,16 +467,11 @@ void FormTest::fileExistsFollowsLinks() {
 }
 
 void FormTest::walkGoesOnUnderAnErrorBox() {
-    std::u16string big = u"[";
-    for (int i = 0; i < 100000; ++i) {
-        big += u"{\"k\":1},";
-    }
-    big += u"{}]";
-    form_->loadJson(big);
+    form_->loadJson(testing::arrayOf(100000));
     // The box stays open until the walk has ended, which it can only do if the steps are
     // applied inside the box's own event loop.
     bool walkingWhenShown = false;
-    whenModal<QMessageBox>([&](QMessageBox* box) {
+    testing::whenModal<QMessageBox>([&](QMessageBox* box) {
         walkingWhenShown = form_->Walking();
         auto* poll = new QTimer(box);
         connect(poll, &QTimer::timeout, box, [this, box] {
@@ -527,18 +488,13 @@ void FormTest::walkGoesOnUnderAnErrorBox() {
 }
 
 void FormTest::closingDuringALongLoad() {
-    std::u16string big = u"[";
-    for (int i = 0; i < 300000; ++i) {
-        big += u"{\"id\":12345,\"name\":\"something\",\"tags\":[1.5,true,null]},";
-    }
-    big += u"{}]";
-    form_->loadJson(big);
+    form_->loadJson(testing::arrayOf(300000, testing::kWideRecord));
     QTRY_VERIFY(form_->TreeView1->model()->rowCount() > 0);
     QVERIFY(form_->Walking());
 
     // A paste while the walk runs is ignored.
     const TJsonTextReader* reader = form_->JsonReader();
-    paste(kRoad);
+    paste(testing::kRoad);
     QCOMPARE(form_->JsonReader(), reader);
     QVERIFY(form_->Walking());
 
@@ -548,8 +504,8 @@ void FormTest::closingDuringALongLoad() {
 
 void FormTest::startUpFailureShowsTheBoxWithoutTheWindow() {
     form_.reset();
-    BoxSeen seen;
-    closeNextBox(seen);
+    testing::BoxSeen seen;
+    testing::closeNextBox(seen);
     const int code = runMainWindow(
         []() -> std::unique_ptr<QWidget> { throw Exception("The window could not be built"); });
     QCOMPARE(code, 0);

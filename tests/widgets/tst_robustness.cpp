@@ -22,6 +22,7 @@
 #include "load/walk_worker.h"
 #include "platform/text/file_text.h"
 #include "tests/support/test_documents.h"
+#include "tests/widgets/modal_boxes.h"
 #include "ui/node_text.h"
 
 using namespace tarvo;
@@ -43,8 +44,6 @@ constexpr bool kThreadSanitizer = false;
 // Allocations of exactly this many bytes fail once, then succeed again: a way to make one
 // chosen object's construction run out of memory.
 std::atomic<std::size_t> failAllocationOf{0};
-
-constexpr char kRoad[] = R"({"name":"x","tags":[1,2],"pos":{"x":1.5}})";
 
 std::string repeat(std::string_view piece, int times) {
     std::string out;
@@ -69,27 +68,6 @@ QByteArray millionLevels() {
 QByteArray millionBraces() {
     return QByteArray::fromStdString(repeat("{", 1'000'000));
 }
-
-// Closes every message box that opens while it exists, noting the last one's text.
-class BoxWatch {
-public:
-    BoxWatch() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shown = true;
-                text = box->text();
-                box->accept();
-            }
-        });
-        timer_.start(5);
-    }
-
-    bool shown = false;
-    QString text;
-
-private:
-    QTimer timer_;
-};
 
 }  // namespace
 
@@ -142,7 +120,7 @@ void RobustnessTest::initTestCase() {
     QVERIFY(QFile::link("/dev/zero", dir_.filePath("zero.json")));
     QFile gone(dir_.filePath("gone.json"));
     QVERIFY(gone.open(QIODevice::WriteOnly));
-    gone.write(kRoad);
+    gone.write(testing::kRoad);
     gone.close();
     QVERIFY(gone.remove());
 }
@@ -158,7 +136,7 @@ void RobustnessTest::cleanup() {
 }
 
 void RobustnessTest::loadRoad() {
-    form_->loadJson(QString(kRoad).toStdU16String());
+    form_->loadJson(QString(testing::kRoad).toStdU16String());
     QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 30000);
     QCOMPARE(form_->Memo1->Lines().Count(), 5);
 }
@@ -253,7 +231,7 @@ void RobustnessTest::oddFileLoadsNothing() {
     loadRoad();
     const TJsonTextReader* reader = form_->JsonReader();
 
-    BoxWatch boxes;
+    testing::BoxWatch boxes;
     QElapsedTimer clock;
     clock.start();
     runHandler(form_.get(), [&] {
@@ -276,9 +254,9 @@ void RobustnessTest::fileVanishedBeforeTheReadShowsTheBox() {
     const QString path = dir_.filePath("vanishing.json");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(kRoad);
+    file.write(testing::kRoad);
     file.close();
-    BoxWatch boxes;
+    testing::BoxWatch boxes;
     runHandler(form_.get(), [&] {
         const std::string name = QFile::encodeName(path).toStdString();
         QVERIFY(FileExists(name));
@@ -316,9 +294,9 @@ void RobustnessTest::busyStateEndsWhateverFails_data() {
 // error box, and the busy state still ends: the next paste loads as usual.
 void RobustnessTest::busyStateEndsWhateverFails() {
     QFETCH(std::function<void(TForm1&)>, arm);
-    BoxWatch boxes;
+    testing::BoxWatch boxes;
     arm(*form_);
-    runHandler(form_.get(), [&] { form_->loadJson(testing::bigArray(20000)); });
+    runHandler(form_.get(), [&] { form_->loadJson(testing::arrayOf(20000)); });
     failAllocationOf = 0;
     QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 30000);
     QTRY_VERIFY(boxes.shown);

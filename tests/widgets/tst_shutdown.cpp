@@ -17,23 +17,16 @@
 #include <unistd.h>
 
 #include "app/Unit1.h"
+#include "tests/support/test_documents.h"
 
 using namespace tarvo;
 
 namespace {
 
-// Many small records: a walk that runs for a while and hands over many batches.
-std::u16string wideArray(int records) {
-    std::u16string text = u"[";
-    for (int i = 0; i < records; ++i) {
-        text += u"{\"id\":12345,\"name\":\"something\",\"tags\":[1.5,true,null]},";
-    }
-    return text + u"{}]";
-}
-
 // A long comment first: the worker is busy reading before it has any node to hand over.
 std::u16string lateFirstNode() {
-    return u"/*" + std::u16string(20'000'000, u' ') + u"*/" + wideArray(1000);
+    return u"/*" + std::u16string(20'000'000, u' ') + u"*/" +
+           testing::arrayOf(1000, testing::kWideRecord);
 }
 
 // Runs `hook` once on the first event of `type` that reaches `watched`; goes with it.
@@ -106,11 +99,11 @@ void ShutdownTest::closingAtEachMomentOfALoad() {
             QCOMPARE(form->TreeView1->model()->rowCount(), 0);
             break;
         case Moment::MidWalk:
-            form->loadJson(wideArray(300000));
+            form->loadJson(testing::arrayOf(300000, testing::kWideRecord));
             QTRY_VERIFY(form->TreeView1->model()->rowCount() > 0);
             break;
         case Moment::WhileDraining: {
-            form->loadJson(wideArray(300000));
+            form->loadJson(testing::arrayOf(300000, testing::kWideRecord));
             auto* tree = form->TreeView1->model();
             connect(tree, &QAbstractItemModel::rowsInserted, form, closeLater,
                     Qt::SingleShotConnection);
@@ -121,7 +114,7 @@ void ShutdownTest::closingAtEachMomentOfALoad() {
             break;
         }
         case Moment::DuringFinish: {
-            form->loadJson(wideArray(20000));
+            form->loadJson(testing::arrayOf(20000, testing::kWideRecord));
             new OnEvent(form->Panel4, QEvent::Hide, closeLater);
             clock.start();
             QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 10000);
@@ -129,7 +122,7 @@ void ShutdownTest::closingAtEachMomentOfALoad() {
             break;
         }
         case Moment::AfterFinish:
-            form->loadJson(wideArray(20000));
+            form->loadJson(testing::arrayOf(20000, testing::kWideRecord));
             QTRY_VERIFY_WITH_TIMEOUT(!form->Walking(), 10000);
             break;
     }
@@ -184,7 +177,7 @@ void ShutdownTest::requestsDuringAWalkAreIgnored() {
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     constexpr int kRecords = 200000;
-    form.loadJson(wideArray(kRecords));
+    form.loadJson(testing::arrayOf(kRecords, testing::kWideRecord));
     QTRY_VERIFY(form.TreeView1->model()->rowCount() > 0);
     const TJsonTextReader* jsonReader = form.JsonReader();
     const TStringReader* stringReader = form.StringReader();
