@@ -697,9 +697,10 @@ void TJsonTextReader::ReadConstructor() {
     if (!SkipWhiteSpace()) {
         FailAtEnd(kConstructorEnd);
     }
+    // A constructor's name is made of the characters of an unquoted member name.
     tok_ = cur_;
     for (;;) {
-        while (cur_ < end_ && IsLetterOrDigit(*cur_)) {
+        while (cur_ < end_ && IsNameChar(*cur_)) {
             ++cur_;
         }
         if (cur_ < end_) {

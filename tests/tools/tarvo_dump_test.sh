@@ -55,6 +55,11 @@ check raw-breaks 0 "$(expect $'s = a\nb (string)\nt = 1 (integer)\n')" "" -- "$w
 printf '\xff\xfe[\x00"\x00\x00\xd8"\x00]\x00' >"$work/lone.json"
 check lone-surrogate 0 "$(expect $'[0] = \xef\xbf\xbd (string)\n')" "" -- "$work/lone.json"
 
+# Constructor names take "_" and "$" as unquoted member names do.
+printf '[new _F$1(1), new F (2)]' >"$work/constructors.json"
+check constructor-names 0 "$(expect $'[0][0] = 1 (integer)\n[1][0] = 2 (integer)\n')" "" \
+    -- "$work/constructors.json"
+
 check help 0 "" "" -- --help
 check no-file 2 "" "usage: tarvo-dump" --
 check bad-option 2 "" "usage: tarvo-dump" -- --bogus "$fixtures/worked_example.json"
