@@ -14,7 +14,7 @@ namespace tarvo {
 // file (byte-order mark, else strict UTF-8; line breaks kept). Only the unconsumed tail
 // and the latest block are held, so a file of any size is read in bounded memory. Nothing
 // is buffered until the first ReadMore. An encoding error is raised by the ReadMore that
-// meets the invalid bytes.
+// meets the invalid bytes, or the end of the file inside a character.
 class TStreamReader final : public TTextReader {
 public:
     static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
@@ -31,12 +31,14 @@ public:
     void Close() override;
 
 private:
+    void readBlock();
     void refreshView();
 
     InputFile file_;
     TextDecoder decoder_;
     std::size_t blockSize_;
     std::unique_ptr<char[]> block_;
+    std::size_t pending_ = 0;  // bytes read ahead into block_, not yet decoded
     std::u16string text_;
     bool exhausted_ = false;
 };

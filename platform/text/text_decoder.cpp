@@ -131,7 +131,7 @@ void TextDecoder::decode(std::string_view bytes, std::u16string& out) {
 }
 
 void TextDecoder::finish() const {
-    if (heldSize_ != 0) {
+    if (endsInsideCharacter()) {
         raiseNoMapping();
     }
 }

@@ -30,6 +30,10 @@ public:
     // Appends the decoded `bytes` to `out`.
     void decode(std::string_view bytes, std::u16string& out);
 
+    // True when the bytes so far end inside a character (or a byte-order mark, or a UTF-16
+    // unit): an input that ended here would be cut short.
+    bool endsInsideCharacter() const { return heldSize_ != 0; }
+
     // Marks the end of the input: raises EEncodingError when it cuts a character short (or
     // leaves an odd byte of UTF-16).
     void finish() const;

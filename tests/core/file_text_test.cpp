@@ -114,6 +114,8 @@ const std::vector<std::pair<const char*, std::string>>& invalidCases() {
         {"cut at end two-byte", "abc\xC3"},
         {"cut at end three-byte", "\xE2\x82"},
         {"cut at end four-byte", "\xF0\x9F\x98"},
+        {"cut at end after a letter", "c\xF0"},
+        {"cut at end after a document", "[1]\xE2"},
         {"utf8 mark cut", "\xEF\xBB"},
         {"lone EF", "\xEF"},
         {"lone FF", "\xFF"},
@@ -320,6 +322,17 @@ TEST(StreamReader, EveryBlockSizeMeetsTheEncodingError) {
                 EXPECT_EQ(error.what(), kNoMapping);
             }
         }
+    }
+}
+
+// A file read in one block gives no text when its bytes do not all decode, also when only
+// its last bytes are cut short: none of it may be used before the error is known.
+TEST(StreamReader, FileInOneBlockWithInvalidBytesGivesNoText) {
+    TempFolder folder;
+    for (const auto& [name, bytes] : invalidCases()) {
+        TStreamReader reader(folder.write("bad.json", bytes));
+        EXPECT_THROW(reader.ReadMore(0), EEncodingError) << name;
+        EXPECT_EQ(reader.Size(), 0u) << name;
     }
 }
 

@@ -42,6 +42,17 @@ check invalid-utf8 2 "" \
     "tarvo-dump: No mapping for the Unicode character exists in the target multi-byte code page." \
     -- "$work/bad.json"
 
+# Bytes cut short at the end of the file are invalid like any others: nothing is printed
+# from a file that fits in one read.
+printf 'c\xf0' >"$work/cut-letter.json"
+printf '[1]\xe2' >"$work/cut-document.json"
+printf '\xff\xfe[\x001\x00]\x00\x0a' >"$work/odd-utf16le.json"
+printf '\xfe\xff\x00[\x001\x00]\x00' >"$work/odd-utf16be.json"
+for name in cut-letter cut-document odd-utf16le odd-utf16be; do
+    check "$name" 2 "$(expect '')" "tarvo-dump: No mapping for the Unicode character" \
+        -- "$work/$name.json"
+done
+
 : >"$work/empty.json"
 check empty-file 0 "$(expect '')" "" -- "$work/empty.json"
 printf '\xef\xbb\xbf' >"$work/bom.json"
