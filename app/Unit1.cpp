@@ -176,7 +176,7 @@ void TForm1::openFile(const std::string& fileName) {
         return;
     }
     std::u16string text = readFileText(fileName);
-    if (!text.empty()) {
+    if (!holdsOnlyLineBreaks(text)) {
         loadJson(std::move(text));
     }
 }

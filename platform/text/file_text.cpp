@@ -45,4 +45,8 @@ std::u16string readFileText(const std::string& fileName) {
     return text;
 }
 
+bool holdsOnlyLineBreaks(std::u16string_view text) {
+    return text.find_first_not_of(u"\r\n") == std::u16string_view::npos;
+}
+
 }  // namespace tarvo

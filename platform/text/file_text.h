@@ -15,4 +15,8 @@ std::u16string decodeText(std::string_view bytes);
 // do not decode.
 std::u16string readFileText(const std::string& fileName);
 
+// True when a file's text is empty or holds nothing but line breaks (CR and LF): such a
+// file has nothing to load and leaves what is shown as it is, as an empty file does.
+bool holdsOnlyLineBreaks(std::u16string_view text);
+
 }  // namespace tarvo

@@ -22,6 +22,7 @@ namespace tarvo {
 namespace {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 const std::string kNoMapping =
     "No mapping for the Unicode character exists in the target multi-byte code page";
@@ -268,6 +269,18 @@ TEST(ReadFileText, InvalidBytesRaiseTheEncodingError) {
     std::string bytes = mixedText(3 << 20).bytes;
     bytes.insert(bytes.size() - 10, "\xED\xA0\x80");
     EXPECT_THROW(readFileText(folder.write("late.json", bytes)), EEncodingError);
+}
+
+TEST(HoldsOnlyLineBreaks, NothingButCrAndLf) {
+    const std::pair<std::u16string_view, bool> cases[] = {
+        {u"", true},           {u"\r\n", true},           {u"\n", true},
+        {u"\r", true},         {u"\n\r\r\n\n\r\r", true}, {u" ", false},
+        {u"\r\n \r\n", false}, {u"\t\n", false},          {u"\n\n1", false},
+        {u"\u2028", false},    {u"\u0085", false},        {u"\0\n"sv, false},
+    };
+    for (const auto& [text, only] : cases) {
+        EXPECT_EQ(holdsOnlyLineBreaks(text), only) << testing::PrintToString(std::u16string(text));
+    }
 }
 
 TEST(ReadFileText, CannotOpenNamesTheFullPathAndTheReason) {

@@ -77,6 +77,8 @@ private slots:
     void fileWithEachByteOrderMark_data();
     void fileWithEachByteOrderMark();
     void missingFileDoesNothing();
+    void fileWithNothingToLoadLeavesTheTree_data();
+    void fileWithNothingToLoadLeavesTheTree();
     void fileExistsFollowsLinks();
     void walkGoesOnUnderAnErrorBox();
     void closingDuringALongLoad();
@@ -448,6 +450,38 @@ void FormTest::missingFileDoesNothing() {
     QCOMPARE(form_->JsonReader(), reader);
     QCOMPARE(form_->Memo1->Lines().Count(), 5);
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void FormTest::fileWithNothingToLoadLeavesTheTree_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF");
+    QTest::newRow("UTF-16 LE mark") << QByteArray("\xFF\xFE");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("LF") << QByteArray("\n\n\n");
+    QTest::newRow("CR") << QByteArray("\r");
+    QTest::newRow("mixed breaks after the UTF-8 mark") << QByteArray("\xEF\xBB\xBF\n\r\r\n\n\r");
+    QTest::newRow("UTF-16 BE breaks") << QByteArray("\xFE\xFF\0\r\0\n\0\n", 8);
+}
+
+// A file whose text is empty once its line breaks are left out loads nothing: the tree, the
+// listing and the readers stay as they were.
+void FormTest::fileWithNothingToLoadLeavesTheTree() {
+    QFETCH(QByteArray, bytes);
+    paste(testing::kRoad);
+    waitForWalk();
+    const TJsonTextReader* reader = form_->JsonReader();
+    const QString shown = treeOutline(form_->TreeView1->Model());
+    const QString path = dir_.filePath("nothing.json");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    chooseFile(path);
+    QVERIFY(!form_->Walking());
+    QCOMPARE(form_->JsonReader(), reader);
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), shown);
+    QCOMPARE(form_->Memo1->Lines().Count(), 5);
 }
 
 void FormTest::fileExistsFollowsLinks() {
