@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +24,16 @@ public:
 class EEncodingError : public Exception {
 public:
     using Exception::Exception;
+    // `byteOffset`: where the first byte that does not decode lies, counted from 0 at the
+    // start of the input (a byte-order mark included). The message does not say it.
+    EEncodingError(const std::string& message, std::uint64_t byteOffset)
+        : Exception(message), byteOffset_(byteOffset) {}
+
+    // The offset of the first byte that does not decode, when it is known.
+    std::optional<std::uint64_t> ByteOffset() const { return byteOffset_; }
+
+private:
+    std::optional<std::uint64_t> byteOffset_;
 };
 
 // A file could not be opened for reading.

@@ -46,17 +46,14 @@ constexpr std::array<LeadByte, 256> kLeadBytes = [] {
     return table;
 }();
 
-[[noreturn]] void raiseNoMapping() {
-    throw EEncodingError(kNoMappingMessage);
+// `offset`: where the character that does not decode starts in the input.
+[[noreturn]] void raiseNoMapping(std::uint64_t offset) {
+    throw EEncodingError(kNoMappingMessage, offset);
 }
 
-// Checks the byte at `index` (1 or more) of a sequence started by `lead`.
-inline void checkFollower(const LeadByte& lead, std::size_t index, unsigned char byte) {
-    const bool valid =
-        index == 1 ? byte >= lead.secondLow && byte <= lead.secondHigh : (byte & 0xC0) == 0x80;
-    if (!valid) {
-        raiseNoMapping();
-    }
+// Whether `byte` may stand at `index` (1 or more) in a sequence started by `lead`.
+inline bool isFollower(const LeadByte& lead, std::size_t index, unsigned char byte) {
+    return index == 1 ? byte >= lead.secondLow && byte <= lead.secondHigh : (byte & 0xC0) == 0x80;
 }
 
 // Writes the character of a complete, checked multi-byte sequence.
@@ -98,8 +95,11 @@ char16_t* copySwapped(const unsigned char* bytes, std::size_t count, char16_t* o
 }  // namespace
 
 char16_t* TextDecoder::decode(std::string_view bytes, char16_t* out) {
-    const auto* next = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* next = begin;
     const auto* const end = next + bytes.size();
+    const std::uint64_t offset = fed_;
+    fed_ += bytes.size();
     if (encoding_ == Encoding::Undecided) {
         while (encoding_ == Encoding::Undecided && next < end) {
             held_[heldSize_++] = *next++;
@@ -108,14 +108,16 @@ char16_t* TextDecoder::decode(std::string_view bytes, char16_t* out) {
         if (encoding_ == Encoding::Undecided) {
             return out;
         }
-        // The bytes looked at after the mark, if any, begin the text.
+        // The bytes looked at after the mark, if any, begin the text; they came just before
+        // `next`.
         unsigned char start[kMaxHeld];
         const std::size_t count = heldSize_;
         std::memcpy(start, held_, count);
         heldSize_ = 0;
-        out = decodeAs(start, start + count, out);
+        out = decodeAs(start, start + count,
+                       offset + static_cast<std::uint64_t>(next - begin) - count, out);
     }
-    return decodeAs(next, end, out);
+    return decodeAs(next, end, offset + static_cast<std::uint64_t>(next - begin), out);
 }
 
 void TextDecoder::decode(std::string_view bytes, std::u16string& out) {
@@ -132,7 +134,7 @@ void TextDecoder::decode(std::string_view bytes, std::u16string& out) {
 
 void TextDecoder::finish() const {
     if (endsInsideCharacter()) {
-        raiseNoMapping();
+        raiseNoMapping(fed_ - heldSize_);
     }
 }
 
@@ -165,7 +167,9 @@ void TextDecoder::chooseEncoding() {
 }
 
 char16_t* TextDecoder::decodeAs(const unsigned char* bytes, const unsigned char* end,
-                                char16_t* out) {
+                                std::uint64_t offset, char16_t* out) {
+    rangeStart_ = bytes;
+    rangeOffset_ = offset;
     return encoding_ == Encoding::Utf8 ? decodeUtf8(bytes, end, out) : decodeUtf16(bytes, end, out);
 }
 
@@ -177,7 +181,9 @@ char16_t* TextDecoder::decodeUtf8(const unsigned char* next, const unsigned char
         // see the writes stay inside it.
         const std::size_t length = std::min<std::size_t>(lead.length, std::size(held_));
         while (heldSize_ < length && next < end) {
-            checkFollower(lead, heldSize_, *next);
+            if (!isFollower(lead, heldSize_, *next)) {
+                raiseNoMapping(offsetOf(next) - heldSize_);
+            }
             held_[heldSize_++] = *next++;
         }
         if (heldSize_ < lead.length) {
@@ -241,11 +247,13 @@ char16_t* TextDecoder::decodeUtf8(const unsigned char* next, const unsigned char
             }
             const LeadByte& lead = kLeadBytes[first];
             if (lead.length == 0) {
-                raiseNoMapping();
+                raiseNoMapping(offsetOf(next));
             }
             const std::size_t present = available < lead.length ? available : lead.length;
             for (std::size_t i = 1; i < present; ++i) {
-                checkFollower(lead, i, next[i]);
+                if (!isFollower(lead, i, next[i])) {
+                    raiseNoMapping(offsetOf(next));
+                }
             }
             if (present < lead.length) {
                 std::memcpy(held_, next, present);

@@ -16,8 +16,9 @@ inline constexpr const char* kNoMappingMessage =
 // byte-order mark at the start (EF BB BF UTF-8, FF FE UTF-16 little-endian, FE FF UTF-16
 // big-endian), which is not part of the text; without one the bytes are strict UTF-8.
 // Bytes of a character cut by the end of a block are held back and decoded whole with the
-// next block. Invalid UTF-8 raises EEncodingError in the call that meets it; UTF-16 is
-// taken as it is, lone surrogates included.
+// next block. Invalid UTF-8 raises EEncodingError in the call that meets it, naming the
+// offset where the character that does not decode starts; UTF-16 is taken as it is, lone
+// surrogates included.
 class TextDecoder {
 public:
     // The most UTF-16 units one decode() call can write for `byteCount` bytes.
@@ -43,7 +44,9 @@ private:
     static constexpr std::size_t kMaxHeld = 3;
 
     void chooseEncoding();
-    char16_t* decodeAs(const unsigned char* bytes, const unsigned char* end, char16_t* out);
+    // `offset`: where `bytes` lie in the input.
+    char16_t* decodeAs(const unsigned char* bytes, const unsigned char* end, std::uint64_t offset,
+                       char16_t* out);
     char16_t* decodeUtf8(const unsigned char* bytes, const unsigned char* end, char16_t* out);
     char16_t* decodeUtf16(const unsigned char* bytes, const unsigned char* end, char16_t* out);
 
@@ -53,6 +56,15 @@ private:
     // (so one byte longer than what is held between blocks). UTF-16: an odd byte.
     unsigned char held_[kMaxHeld + 1] = {};
     std::size_t heldSize_ = 0;
+    // Bytes given to decode() so far; an error's offset counts in them.
+    std::uint64_t fed_ = 0;
+    // The bytes being decoded: rangeStart_ lies at rangeOffset_ in the input.
+    const unsigned char* rangeStart_ = nullptr;
+    std::uint64_t rangeOffset_ = 0;
+
+    std::uint64_t offsetOf(const unsigned char* byte) const {
+        return rangeOffset_ + static_cast<std::uint64_t>(byte - rangeStart_);
+    }
 };
 
 }  // namespace tarvo

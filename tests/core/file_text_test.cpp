@@ -86,50 +86,62 @@ const std::vector<ValidCase>& validCases() {
     return cases;
 }
 
+struct InvalidCase {
+    const char* name;
+    std::string bytes;
+    std::uint64_t offset;  // of the first byte that does not decode: where its character starts
+};
+
 // Byte sequences that are not UTF-8 (or not whole UTF-16).
-const std::vector<std::pair<const char*, std::string>>& invalidCases() {
-    static const std::vector<std::pair<const char*, std::string>> cases = {
-        {"overlong nul", "\xC0\x80"},
-        {"overlong two-byte", "a\xC1\xBF"},
-        {"overlong three-byte", "\xE0\x80\x80"},
-        {"overlong three-byte high", "\xE0\x9F\xBF"},
-        {"overlong four-byte", "\xF0\x8F\xBF\xBF"},
-        {"encoded high surrogate", "\xED\xA0\x80"},
-        {"encoded low surrogate", "x\xED\xBF\xBF"},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80"},
-        {"lead F5", "\xF5\x80\x80\x80"},
-        {"lead F8", "\xF8\x88\x80\x80\x80"},
-        {"byte FF", "a\xFF"},
-        {"byte FE without mark", "\xFE\x41"},
-        {"byte FF without mark", "\xFF\x41"},
-        {"stray continuation", "\x80"},
+const std::vector<InvalidCase>& invalidCases() {
+    static const std::vector<InvalidCase> cases = {
+        {"overlong nul", "\xC0\x80", 0},
+        {"overlong two-byte", "a\xC1\xBF", 1},
+        {"overlong three-byte", "\xE0\x80\x80", 0},
+        {"overlong three-byte high", "\xE0\x9F\xBF", 0},
+        {"overlong four-byte", "\xF0\x8F\xBF\xBF", 0},
+        {"encoded high surrogate", "\xED\xA0\x80", 0},
+        {"encoded low surrogate", "x\xED\xBF\xBF", 1},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", 0},
+        {"lead F5", "\xF5\x80\x80\x80", 0},
+        {"lead F8", "\xF8\x88\x80\x80\x80", 0},
+        {"byte FF", "a\xFF", 1},
+        {"byte FE without mark", "\xFE\x41", 0},
+        {"byte FF without mark", "\xFF\x41", 0},
+        {"stray continuation", "\x80", 0},
         {"stray continuation inside",
          "abc\xBF"
-         "def"},
+         "def",
+         3},
         {"continuation missing",
          "\xC3"
-         "a"},
+         "a",
+         0},
         {"three-byte cut inside",
          "\xE2\x82"
-         "abc"},
-        {"cut at end two-byte", "abc\xC3"},
-        {"cut at end three-byte", "\xE2\x82"},
-        {"cut at end four-byte", "\xF0\x9F\x98"},
-        {"cut at end after a letter", "c\xF0"},
-        {"cut at end after a document", "[1]\xE2"},
-        {"utf8 mark cut", "\xEF\xBB"},
-        {"lone EF", "\xEF"},
-        {"lone FF", "\xFF"},
-        {"lone FE", "\xFE"},
-        {"utf8 mark then invalid", "\xEF\xBB\xBF\x80"},
-        {"invalid after long ascii", std::string(100, 'a') + "\xC0\xAF" + std::string(40, 'b')},
+         "abc",
+         0},
+        {"cut at end two-byte", "abc\xC3", 3},
+        {"cut at end three-byte", "\xE2\x82", 0},
+        {"cut at end four-byte", "\xF0\x9F\x98", 0},
+        {"cut at end after a letter", "c\xF0", 1},
+        {"cut at end after a document", "[1]\xE2", 3},
+        {"utf8 mark cut", "\xEF\xBB", 0},
+        {"lone EF", "\xEF", 0},
+        {"lone FF", "\xFF", 0},
+        {"lone FE", "\xFE", 0},
+        {"utf8 mark then invalid", "\xEF\xBB\xBF\x80", 3},
+        {"invalid after long ascii", std::string(100, 'a') + "\xC0\xAF" + std::string(40, 'b'),
+         100},
         {"utf16le odd byte",
          "\xFF\xFE"
-         "a"},
+         "a",
+         2},
         {"utf16le odd byte later",
          "\xFF\xFE"
-         "a\0b"s},
-        {"utf16be odd byte", "\xFE\xFF\0a\0"s},
+         "a\0b"s,
+         4},
+        {"utf16be odd byte", "\xFE\xFF\0a\0"s, 4},
     };
     return cases;
 }
@@ -176,6 +188,19 @@ private:
     std::filesystem::path path_;
 };
 
+// Runs `decode`, which is to raise the encoding error, and gives the offset it names.
+template <typename Decode>
+std::optional<std::uint64_t> encodingErrorOffset(Decode decode) {
+    try {
+        decode();
+    } catch (const EEncodingError& error) {
+        EXPECT_EQ(error.what(), kNoMapping);
+        return error.ByteOffset();
+    }
+    ADD_FAILURE() << "decoded";
+    return std::nullopt;
+}
+
 std::string openErrorOf(const std::string& fileName) {
     try {
         readFileText(fileName);
@@ -213,13 +238,8 @@ TEST(DecodeText, ByteOrderMarksAndStrictUtf8) {
 }
 
 TEST(DecodeText, InvalidBytesRaiseTheEncodingError) {
-    for (const auto& [name, bytes] : invalidCases()) {
-        try {
-            decodeText(bytes);
-            ADD_FAILURE() << name << " decoded";
-        } catch (const EEncodingError& error) {
-            EXPECT_EQ(error.what(), kNoMapping) << name;
-        }
+    for (const InvalidCase& c : invalidCases()) {
+        EXPECT_EQ(encodingErrorOffset([&] { decodeText(c.bytes); }), c.offset) << c.name;
     }
 }
 
@@ -242,7 +262,7 @@ TEST(DecodeText, CharacterAtEveryOffsetOfTheFastPath) {
                 << at;
         }
         for (const std::string& bytes : invalid) {
-            EXPECT_THROW(decodeText(before + bytes + after), EEncodingError) << at;
+            EXPECT_EQ(encodingErrorOffset([&] { decodeText(before + bytes + after); }), at) << at;
         }
     }
 }
@@ -262,13 +282,16 @@ TEST(ReadFileText, GivesTheDecodedTextOfTheFile) {
 
 TEST(ReadFileText, InvalidBytesRaiseTheEncodingError) {
     TempFolder folder;
-    for (const auto& [name, bytes] : invalidCases()) {
-        EXPECT_THROW(readFileText(folder.write("bad.json", bytes)), EEncodingError) << name;
+    for (const InvalidCase& c : invalidCases()) {
+        const std::string file = folder.write("bad.json", c.bytes);
+        EXPECT_EQ(encodingErrorOffset([&] { readFileText(file); }), c.offset) << c.name;
     }
     // Invalid bytes well after the first block.
     std::string bytes = mixedText(3 << 20).bytes;
-    bytes.insert(bytes.size() - 10, "\xED\xA0\x80");
-    EXPECT_THROW(readFileText(folder.write("late.json", bytes)), EEncodingError);
+    const std::size_t late = bytes.size();
+    bytes += "\xED\xA0\x80" + std::string(10, 'z');
+    const std::string file = folder.write("late.json", bytes);
+    EXPECT_EQ(encodingErrorOffset([&] { readFileText(file); }), late);
 }
 
 TEST(HoldsOnlyLineBreaks, NothingButCrAndLf) {
@@ -324,16 +347,12 @@ TEST(StreamReader, EveryBlockSizeGivesTheWholeText) {
 
 TEST(StreamReader, EveryBlockSizeMeetsTheEncodingError) {
     TempFolder folder;
-    for (const auto& [name, bytes] : invalidCases()) {
-        const std::string file = folder.write("bad.json", bytes);
+    for (const InvalidCase& c : invalidCases()) {
+        const std::string file = folder.write("bad.json", c.bytes);
         for (std::size_t blockSize = 1; blockSize <= 31; ++blockSize) {
             TStreamReader reader(file, blockSize);
-            try {
-                readAll(reader, false, blockSize);
-                ADD_FAILURE() << name << " decoded with block size " << blockSize;
-            } catch (const EEncodingError& error) {
-                EXPECT_EQ(error.what(), kNoMapping);
-            }
+            EXPECT_EQ(encodingErrorOffset([&] { readAll(reader, false, blockSize); }), c.offset)
+                << c.name << ", block size " << blockSize;
         }
     }
 }
@@ -342,10 +361,10 @@ TEST(StreamReader, EveryBlockSizeMeetsTheEncodingError) {
 // its last bytes are cut short: none of it may be used before the error is known.
 TEST(StreamReader, FileInOneBlockWithInvalidBytesGivesNoText) {
     TempFolder folder;
-    for (const auto& [name, bytes] : invalidCases()) {
-        TStreamReader reader(folder.write("bad.json", bytes));
-        EXPECT_THROW(reader.ReadMore(0), EEncodingError) << name;
-        EXPECT_EQ(reader.Size(), 0u) << name;
+    for (const InvalidCase& c : invalidCases()) {
+        TStreamReader reader(folder.write("bad.json", c.bytes));
+        EXPECT_EQ(encodingErrorOffset([&] { reader.ReadMore(0); }), c.offset) << c.name;
+        EXPECT_EQ(reader.Size(), 0u) << c.name;
     }
 }
 
