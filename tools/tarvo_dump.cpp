@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -16,19 +17,40 @@
 #include "platform/json/json_reader.h"
 #include "platform/text/stream_reader.h"
 #include "platform/text/utf8.h"
+#include "tools/one_line.h"
 
 namespace {
 
 using namespace tarvo;
 
-constexpr const char* kUsage = "usage: tarvo-dump [--tree] FILE   (FILE - reads standard input)\n";
+constexpr const char* kUsage =
+    "usage: tarvo-dump [--tree] FILE   (FILE - reads standard input), or tarvo-dump --version\n";
+
+// Output lost on the way out: reported, never taken for success.
+class EWriteError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+[[noreturn]] void raiseWriteError() {
+    const int error = errno;
+    throw EWriteError(std::string("Cannot write the output. ") + std::strerror(error));
+}
+
+// Writes `bytes` to stdout and flushes it. A closed pipe still ends the program by its
+// signal, quietly.
+void writeOut(std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+        std::fflush(stdout) != 0) {
+        raiseWriteError();
+    }
+}
 
 // Collects the output as UTF-16 lines and writes it to stdout as UTF-8 in large pieces:
 // encoding one large piece costs much less than encoding each short line. A piece always
 // ends at a line break, so no surrogate pair is split between two pieces.
 class Output {
 public:
-    ~Output() { flush(); }
     std::u16string& text() { return text_; }
     void lineDone() {
         text_ += u'\n';
@@ -37,13 +59,10 @@ public:
         }
     }
     void flush() {
-        if (!text_.empty()) {
-            bytes_.clear();
-            appendUtf8(bytes_, text_);
-            std::fwrite(bytes_.data(), 1, bytes_.size(), stdout);
-            text_.clear();
-        }
-        std::fflush(stdout);
+        bytes_.clear();
+        appendUtf8(bytes_, text_);
+        text_.clear();
+        writeOut(bytes_);
     }
 
 private:
@@ -98,9 +117,19 @@ private:
     Output& out_;
 };
 
+// Reports on one line of stderr.
 int fail(int status, const std::string& message) {
-    std::fprintf(stderr, "tarvo-dump: %s\n", message.c_str());
+    std::fprintf(stderr, "tarvo-dump: %s\n", oneLine(message).c_str());
     return status;
+}
+
+// Says where the file stops being text, so the place can be found with a byte editor.
+std::string encodingErrorText(const EEncodingError& e) {
+    std::string text = errorBoxText(e.what());
+    if (const auto offset = e.ByteOffset()) {
+        text += " The first invalid byte is at offset " + std::to_string(*offset) + ".";
+    }
+    return text;
 }
 
 int run(int argc, char** argv) {
@@ -109,7 +138,11 @@ int run(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            writeOut(kUsage);
+            return 0;
+        }
+        if (arg == "--version") {
+            writeOut("tarvo-dump " TARVO_VERSION "\n");
             return 0;
         }
         if (arg == "--tree") {
@@ -142,7 +175,9 @@ int run(int argc, char** argv) {
     try {
         walkTokens(json, sink);
     } catch (const EEncodingError& e) {
-        return fail(2, errorBoxText(e.what()));
+        return fail(2, encodingErrorText(e));
+    } catch (const EWriteError&) {
+        throw;  // reported as every failed write is
     } catch (const Exception& e) {
         return fail(1, e.what());
     }
@@ -159,6 +194,8 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         return run(argc, argv);
+    } catch (const EWriteError& e) {
+        return fail(2, errorBoxText(e.what()));
     } catch (const std::exception& e) {
         return fail(1, e.what());
     }

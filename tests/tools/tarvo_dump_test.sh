@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs tarvo-dump as a user would and checks its output and exit status.
-# Usage: tarvo_dump_test.sh TARVO_DUMP FIXTURES_DIR
+# Usage: tarvo_dump_test.sh TARVO_DUMP FIXTURES_DIR VERSION
 set -u
 dump=$1
 fixtures=$2
+version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -23,7 +24,19 @@ check() {
     if [ -n "$want_err" ] && [ "$(head -c ${#want_err} "$work/err")" != "$want_err" ]; then
         echo "FAIL $name: stderr '$(cat "$work/err")' does not begin with '$want_err'"; failures=$((failures + 1)); return
     fi
+    # Whatever goes wrong is said in one line.
+    if [ -s "$work/err" ] && { [ "$(wc -l <"$work/err")" -ne 1 ] || [ -n "$(tail -c 1 "$work/err")" ] ||
+        tr -d '\n' <"$work/err" | grep -q $'\r'; }; then
+        echo "FAIL $name: stderr is not one line:"; od -c "$work/err" | head -10; failures=$((failures + 1)); return
+    fi
     echo "ok   $name"
+}
+
+# stderr_is NAME EXPECTED: the whole stderr of the last check, without its line break.
+stderr_is() {
+    if [ "$(cat "$work/err")" != "$2" ]; then
+        echo "FAIL $1: stderr '$(cat "$work/err")', wanted '$2'"; failures=$((failures + 1))
+    fi
 }
 
 expect() { printf '%s' "$1" >"$work/expected"; echo "$work/expected"; }
@@ -37,10 +50,15 @@ check reader-error 1 "$(expect $'a = 1 (integer)\n')" "tarvo-dump: " -- "$work/t
 
 check missing-file 2 "$(expect '')" "tarvo-dump: Cannot open file \"$work/none.json\"" -- "$work/none.json"
 
+no_mapping="tarvo-dump: No mapping for the Unicode character exists in the target multi-byte code page."
+
+# The message names where the first byte that does not decode lies, counted from 0.
 printf '{"a":"\xff"}' >"$work/bad.json"
-check invalid-utf8 2 "" \
-    "tarvo-dump: No mapping for the Unicode character exists in the target multi-byte code page." \
-    -- "$work/bad.json"
+check invalid-utf8 2 "" "$no_mapping" -- "$work/bad.json"
+stderr_is invalid-utf8 "$no_mapping The first invalid byte is at offset 6."
+printf '\xef\xbb\xbf["\xc3\xa9", "\xed\xa0\x80"]' >"$work/surrogate.json"
+check encoded-surrogate 2 "$(expect '')" "$no_mapping" -- "$work/surrogate.json"
+stderr_is encoded-surrogate "$no_mapping The first invalid byte is at offset 11."
 
 # Bytes cut short at the end of the file are invalid like any others: nothing is printed
 # from a file that fits in one read.
@@ -48,9 +66,10 @@ printf 'c\xf0' >"$work/cut-letter.json"
 printf '[1]\xe2' >"$work/cut-document.json"
 printf '\xff\xfe[\x001\x00]\x00\x0a' >"$work/odd-utf16le.json"
 printf '\xfe\xff\x00[\x001\x00]\x00' >"$work/odd-utf16be.json"
-for name in cut-letter cut-document odd-utf16le odd-utf16be; do
-    check "$name" 2 "$(expect '')" "tarvo-dump: No mapping for the Unicode character" \
-        -- "$work/$name.json"
+for case in cut-letter:1 cut-document:3 odd-utf16le:8 odd-utf16be:8; do
+    name=${case%:*}
+    check "$name" 2 "$(expect '')" "$no_mapping" -- "$work/$name.json"
+    stderr_is "$name" "$no_mapping The first invalid byte is at offset ${case#*:}."
 done
 
 : >"$work/empty.json"
@@ -71,6 +90,52 @@ printf '[new _F$1(1), new F (2)]' >"$work/constructors.json"
 check constructor-names 0 "$(expect $'[0][0] = 1 (integer)\n[1][0] = 2 (integer)\n')" "" \
     -- "$work/constructors.json"
 
+# Line breaks and other control characters from the document are escaped in the message.
+printf '{"a\nb":tru}' >"$work/lf-name.json"
+check lf-in-path 1 "$(expect '')" "" -- "$work/lf-name.json"
+stderr_is lf-in-path "tarvo-dump: Error parsing boolean value. Path 'a\\nb', line 2, position 7."
+printf '{"x\r":1 2}' >"$work/cr-name.json"
+check cr-in-path 1 "$(expect $'x\r = 1 (integer)\n')" "" -- "$work/cr-name.json"
+stderr_is cr-in-path "tarvo-dump: After parsing a value an unexpected character was encountered: 2. Path 'x\\r', line 2, position 5."
+printf '[1 \x01]' >"$work/control.json"
+check control-character 1 "$(expect $'[0] = 1 (integer)\n')" "" -- "$work/control.json"
+stderr_is control-character "tarvo-dump: After parsing a value an unexpected character was encountered: \\u0001. Path '[0]', line 1, position 4."
+printf '{"a\tb\xc2\x80\x7f\xe2\x80\xa8\xe2\x80\xa9\xc3\xa9\\\\":tru}' >"$work/controls.json"
+check control-characters 1 "$(expect '')" "" -- "$work/controls.json"
+stderr_is control-characters "tarvo-dump: Error parsing boolean value. Path 'a\\u0009b\\u0080\\u007f\\u2028\\u2029é\\', line 1, position 18."
+mkdir "$work/two
+lines"
+check lf-in-file-name 2 "$(expect '')" "tarvo-dump: Cannot open file \"$work/two\\nlines/none.json\"" \
+    -- "$work/two
+lines/none.json"
+
+# Output that cannot be written is an error; a reader that goes away ends the program quietly.
+full_device() {
+    local name=$1
+    shift
+    "$dump" "$@" >/dev/full 2>"$work/err"
+    local status=$?
+    if [ "$status" -ne 2 ] ||
+        [ "$(cat "$work/err")" != "tarvo-dump: Cannot write the output. No space left on device." ]; then
+        echo "FAIL $name: exit $status, stderr '$(cat "$work/err")'"; failures=$((failures + 1))
+    else
+        echo "ok   $name"
+    fi
+}
+full_device full-device-listing "$fixtures/worked_example.json"
+full_device full-device-tree --tree "$fixtures/worked_example.json"
+full_device full-device-help --help
+full_device full-device-version --version
+{ printf '['; for i in $(seq 20000); do printf '{"k":[1,2.5,"s",null,true]},'; done; printf '1]'; } \
+    >"$work/long.json"
+"$dump" "$work/long.json" 2>"$work/err" | head -c 10 >/dev/null
+if [ -s "$work/err" ]; then
+    echo "FAIL closed-pipe: stderr '$(cat "$work/err")'"; failures=$((failures + 1))
+else
+    echo "ok   closed-pipe"
+fi
+
+check version 0 "$(expect "tarvo-dump $version"$'\n')" "" -- --version
 check help 0 "" "" -- --help
 check no-file 2 "" "usage: tarvo-dump" --
 check bad-option 2 "" "usage: tarvo-dump" -- --bogus "$fixtures/worked_example.json"
