@@ -1,16 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Tarvo needs to build, test and benchmark.
-# Does nothing when they are all present.
+# Installs the Debian 12 packages Tarvo needs. Does nothing when they are all present.
+# Usage: scripts/install-deps.sh [run]
+#   run           only what building and running Tarvo needs
+#   no argument   also what testing, sanitizing, fuzzing and benchmarking need
 set -euo pipefail
 
-packages=(
+run_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev libgl-dev
+)
+develop_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 clang-format libclang-rt-14-dev
     xvfb xauth locales desktop-file-utils appstream time
     libsimdjson-dev rapidjson-dev
 )
+
+case "${1:-}" in
+    run) packages=("${run_packages[@]}") ;;
+    "") packages=("${run_packages[@]}" "${develop_packages[@]}") ;;
+    *) echo "usage: $0 [run]" >&2; exit 2 ;;
+esac
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,16 +31,12 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # The value-text tests check a comma decimal separator under a German locale.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+if [ "${1:-}" != run ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
     echo 'de_DE.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
     $SUDO locale-gen >/dev/null
 fi

@@ -9,7 +9,7 @@ export CC=clang-14 CXX=clang++-14
 jobs=$(nproc)
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_BUILD_BENCH=OFF \
-    -DTARVO_SANITIZE=address,undefined
+    -DTARVO_SANITIZE=address,undefined -DTARVO_WERROR=ON
 cmake --build build-asan -j"$jobs"
 # Both runs go on whatever the first one finds, so one CI run reports both.
 status=0
@@ -21,7 +21,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 # The build runs a Qt tool of ours (the icon renderer), so they apply there too.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_BUILD_BENCH=OFF \
-    -DTARVO_SANITIZE=thread
+    -DTARVO_SANITIZE=thread -DTARVO_WERROR=ON
 cmake --build build-tsan -j"$jobs"
 ctest --test-dir build-tsan --output-on-failure -j"$jobs" --timeout 900 -L threads || status=1
 exit "$status"
