@@ -16,14 +16,29 @@ namespace tarvo {
 
 TForm1* Form1 = nullptr;
 
+namespace {
+
+// Rows and controls are designed around 11-pixel Tahoma. Where it is missing, as on most
+// Linux desktops, a sans-serif of the same pixel size keeps them at their designed size;
+// the desktop's default would be a pixel or two larger.
+QFont windowFont(int pixelSize) {
+    QFont font;
+    if (QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
+        font.setFamily(QStringLiteral("Tahoma"));
+    } else {
+        font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Sans Serif")});
+        font.setStyleHint(QFont::SansSerif);
+    }
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+}  // namespace
+
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     scale_ = logicalDpiX() / 96.0;
     setWindowTitle(QStringLiteral("Tarvo"));
-    if (QFontDatabase::families().contains(QStringLiteral("Tahoma"))) {
-        QFont tahoma(QStringLiteral("Tahoma"));
-        tahoma.setPixelSize(scaled(11));
-        setFont(tahoma);
-    }
+    setFont(windowFont(scaled(11)));
 
     // Controls in the order the window has always created them; the busy panel comes last
     // so that it lies above the tree and the listing.
@@ -50,7 +65,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Panel3 = new TPanel(Panel2);
     Panel3->setFixedHeight(scaled(41));
     auto* panel2Layout = new QVBoxLayout(Panel2);
-    panel2Layout->setContentsMargins(1, 1, 1, 1);
+    // The panel's bevel already insets its contents by a pixel.
+    panel2Layout->setContentsMargins(0, 0, 0, 0);
     panel2Layout->setSpacing(0);
     panel2Layout->addWidget(Memo1, 1);
     panel2Layout->addWidget(Panel3);
@@ -91,7 +107,7 @@ TSpeedButton* TForm1::makeSpeedButton(int left, const QString& hint, const QStri
     auto* button = new TSpeedButton(Panel1);
     button->setGeometry(scaled(left), scaled(4), scaled(48), scaled(48));
     button->SetHint(hint);
-    button->SetGlyph(renderSvg(glyph, QSize(scaled(40), scaled(40))));
+    button->SetGlyph(renderSvg(glyph, QSize(scaled(48), scaled(48))));
     connect(button, &TSpeedButton::clicked, this,
             [this, onClick] { runHandler(this, [this, onClick] { (this->*onClick)(); }); });
     return button;

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QIcon>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 namespace tarvo {
 
@@ -21,6 +23,25 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) {
 void TSpeedButton::SetGlyph(const QPixmap& glyph) {
     setIcon(QIcon(glyph));
     setIconSize(glyph.deviceIndependentSize().toSize());
+}
+
+void TSpeedButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    // The style would fit the glyph inside the bevel's margins; the bevel alone comes from
+    // the style and the glyph is drawn over it below.
+    option.icon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
+
+    QRect target(QPoint(), iconSize());
+    target.moveCenter(rect().center());
+    if (option.state & (QStyle::State_Sunken | QStyle::State_On)) {
+        target.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                         style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    }
+    const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+    painter.drawPixmap(target, icon().pixmap(iconSize(), devicePixelRatio(), mode));
 }
 
 bool TOpenDialog::Execute(QWidget* parent) {

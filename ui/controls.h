@@ -16,13 +16,17 @@ public:
 };
 
 // A raised push button that shows only its glyph, never takes the focus, and draws the
-// glyph greyed while disabled.
+// glyph greyed while disabled. The glyph is centred over the whole button, bevel included,
+// so a glyph as big as the button fills it.
 class TSpeedButton final : public QToolButton {
     Q_OBJECT
 public:
     explicit TSpeedButton(QWidget* parent = nullptr);
     void SetGlyph(const QPixmap& glyph);
     void SetHint(const QString& hint) { setToolTip(hint); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The file-open dialog: a list of filters of which the first is preselected, one file at

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -56,6 +57,10 @@ private slots:
     void cleanup();
 
     void startState();
+    void designedFont();
+    void listingPaneGeometry();
+    void glyphsFillTheButtons_data();
+    void glyphsFillTheButtons();
     void pasteBuildsTreeAndListing();
     void ctrlVLoadsOnRelease_data();
     void ctrlVLoadsOnRelease();
@@ -163,6 +168,55 @@ void FormTest::startState() {
     QCOMPARE(QApplication::focusWidget(), form_->Memo1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form_->TreeView1);
+}
+
+// The window is designed for 11-pixel Tahoma; without it an 11-pixel sans-serif keeps the
+// rows and controls at their designed size.
+void FormTest::designedFont() {
+    for (QWidget* control :
+         {static_cast<QWidget*>(form_.get()), static_cast<QWidget*>(form_->TreeView1),
+          static_cast<QWidget*>(form_->Memo1)}) {
+        const QFontInfo font(control->font());
+        QCOMPARE(font.pixelSize(), 11);
+        QVERIFY2(QStringList({"Tahoma", "DejaVu Sans"}).contains(font.family()),
+                 qPrintable(font.family()));
+    }
+}
+
+// The listing and the empty strip under it fill the pane inside its bevel.
+void FormTest::listingPaneGeometry() {
+    QCOMPARE(form_->Panel2->geometry(), QRect(369, 56, 185, 233));
+    QCOMPARE(form_->Memo1->geometry(), QRect(1, 1, 183, 190));
+    QCOMPARE(form_->Panel3->geometry(), QRect(1, 191, 183, 41));
+}
+
+void FormTest::glyphsFillTheButtons_data() {
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("glyph");
+    QTest::newRow("file") << 1 << ":/res/glyph_file.svg";
+    QTest::newRow("clipboard") << 2 << ":/res/glyph_clipboard.svg";
+}
+
+// Each glyph is drawn at its full 48 x 48 over the whole button, not shrunk inside it.
+void FormTest::glyphsFillTheButtons() {
+    QFETCH(int, button);
+    QFETCH(QString, glyph);
+    TSpeedButton* shown = button == 1 ? form_->SpeedButton1 : form_->SpeedButton2;
+    QCOMPARE(shown->size(), QSize(48, 48));
+    const QImage drawn = shown->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage expected =
+        renderSvg(glyph, QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(expected.size(), QSize(48, 48));
+    int opaque = 0;
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            if (qAlpha(expected.pixel(x, y)) == 255) {
+                ++opaque;
+                QCOMPARE(drawn.pixel(x, y), expected.pixel(x, y));
+            }
+        }
+    }
+    QVERIFY(opaque > 48 * 48 / 4);
 }
 
 void FormTest::pasteBuildsTreeAndListing() {
