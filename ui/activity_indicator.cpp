@@ -49,7 +49,8 @@ void TActivityIndicator::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
+    // The palette's text colour shows on light and dark themes alike.
+    painter.setBrush(palette().color(foregroundRole()));
     const double side = std::min(width(), height());
     const double dotRadius = side / 18.0;
     const double radius = side / 2.0 - dotRadius - 1.0;

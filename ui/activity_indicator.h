@@ -5,8 +5,8 @@
 
 namespace tarvo {
 
-// Momentum dots: five dots chasing each other round a circle, 75 frames a cycle, one frame
-// every FrameDelay milliseconds while Animate is on.
+// Momentum dots in the text colour: five dots chasing each other round a circle, 75 frames a
+// cycle, one frame every FrameDelay milliseconds while Animate is on.
 class TActivityIndicator final : public QWidget {
     Q_OBJECT
 public:

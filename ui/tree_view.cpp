@@ -2,9 +2,11 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QToolTip>
 
 #include "ui/node_text.h"
+#include "ui/tree_lines.h"
 
 namespace tarvo {
 
@@ -273,10 +275,21 @@ TTreeNode TTreeNodes::AddChildValue(TTreeNode parent, std::u16string_view name,
     return model_->addValue(parent, name, text, kind);
 }
 
-TTreeView::TTreeView(QWidget* parent) : QTreeView(parent), model_(new TreeModel(this)) {
+TTreeView::TTreeView(QWidget* parent)
+    : QTreeView(parent), model_(new TreeModel(this)), fitTimer_(new QTimer(this)) {
     setModel(model_);
     setHeaderHidden(true);
-    header()->setStretchLastSection(true);
+    // The one column is as wide as the widest row shown, and at least as wide as the view.
+    header()->setStretchLastSection(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Widening the column from a paint would lay out the view again inside that paint.
+    fitTimer_->setSingleShot(true);
+    fitTimer_->setInterval(0);
+    connect(fitTimer_, &QTimer::timeout, this, &TTreeView::fitColumn);
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        widest_ = 0;
+        fitColumn();
+    });
     setUniformRowHeights(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -312,6 +325,59 @@ TTreeNode TTreeView::TopItem() const {
     return {&model_->store(), model_->idOf(top)};
 }
 
+void TTreeView::fitColumn() {
+    header()->resizeSection(0, std::max(widest_, viewport()->width()));
+}
+
+void TTreeView::resizeEvent(QResizeEvent* event) {
+    QTreeView::resizeEvent(event);
+    fitColumn();
+}
+
+void TTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const {
+    QTreeView::drawRow(painter, option, index);
+    const int right = visualRect(index).left() + horizontalOffset() +
+                      itemDelegateForIndex(index)->sizeHint(option, index).width();
+    if (right > widest_) {
+        widest_ = right;
+        fitTimer_->start();
+    }
+}
+
+// Cells from the node's own level leftwards; levels scrolled out of view on the left are
+// not visited, so a node deep down costs only the levels shown.
+void TTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+    const int indent = indentation();
+    TreeLinePainter lines(*painter, palette(), (9 * logicalDpiX() + 48) / 96);
+    QRect cell(rect.right() + 1 - indent, rect.top(), indent, rect.height());
+    auto hasNextSibling = [this](const QModelIndex& node) {
+        return node.row() + 1 < model_->rowCount(node.parent());
+    };
+    const bool firstRoot = !index.parent().isValid() && index.row() == 0;
+    lines.nodeCell(cell, !firstRoot, hasNextSibling(index), model_->hasChildren(index),
+                   isExpanded(index));
+    for (QModelIndex level = index.parent(); level.isValid(); level = level.parent()) {
+        cell.translate(-indent, 0);
+        if (cell.right() < 0 || cell.left() < rect.left()) {
+            break;
+        }
+        if (hasNextSibling(level)) {
+            lines.passingCell(cell);
+        }
+    }
+}
+
+void TTreeView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    const int sideways = horizontalScrollBar()->value();
+    QTreeView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(sideways);
+    const QRect rect = visualRect(index);
+    if (rect.isValid() && (rect.left() < 0 || rect.left() >= viewport()->width())) {
+        horizontalScrollBar()->setValue(rect.left() + sideways - indentation());
+    }
+}
+
 bool TTreeView::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip) {
         return QTreeView::viewportEvent(event);
@@ -322,10 +388,12 @@ bool TTreeView::viewportEvent(QEvent* event) {
         QToolTip::hideText();
         return true;
     }
+    // Only the part of the row inside the view counts: the rest is scrolled away.
     const QRect rect = visualRect(index);
+    const QRect shown = rect.intersected(viewport()->rect());
     const QString caption = model_->data(index).toString();
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    const int room = rect.width() - iconSize().width() - 4 * margin;
+    const int room = std::min(shown.width(), rect.width() - iconSize().width() - 4 * margin);
     if (fontMetrics().horizontalAdvance(caption) > room) {
         QToolTip::showText(help->globalPos(), caption, viewport(), rect);
     } else {

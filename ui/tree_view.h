@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemModel>
+#include <QTimer>
 #include <QTreeView>
 #include <string_view>
 #include <unordered_map>
@@ -118,8 +119,9 @@ private:
     TreeModel* model_;
 };
 
-// The read-only tree of JSON nodes: no editing, no sorting, nodes in insertion order, a
-// tooltip with the whole caption where the row shows it cut.
+// The read-only tree of JSON nodes: no editing, no sorting, nodes in insertion order,
+// dotted lines joining the nodes, root lines included, and a tooltip with the whole caption
+// where the row shows it cut. Captions wider than the view scroll sideways.
 class TTreeView final : public QTreeView {
     Q_OBJECT
 public:
@@ -132,11 +134,27 @@ public:
     void SetIndent(int pixels) { setIndentation(pixels); }
     TreeModel& Model() { return *model_; }
 
+    // Scrolls vertically as a tree view does, but sideways only when the node's start is
+    // out of view: a row wider than the view would otherwise send it back to the left edge
+    // at every click.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
+    void drawBranches(QPainter* painter, const QRect& rect,
+                      const QModelIndex& index) const override;
 
 private:
+    void fitColumn();
+
     TreeModel* model_;
+    // The widest row painted since the tree was last cleared: measuring every caption of a
+    // big tree up front would lay out millions of texts, so only the rows shown count.
+    mutable int widest_ = 0;
+    QTimer* fitTimer_;
 };
 
 }  // namespace tarvo
