@@ -11,6 +11,8 @@
 #include "load/file_source.h"
 #include "load/qt_glue.h"
 #include "platform/text/file_text.h"
+#include "ui/tree_actions.h"
+#include "ui/tree_listing_link.h"
 
 namespace tarvo {
 
@@ -62,6 +64,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Memo1 = new TMemo(Panel2);
     Memo1->setMinimumSize(1, 1);
     Memo1->Lines().Add(QStringLiteral("Memo1"));
+    // The tree and the listing follow each other; the tree's copy commands and menu.
+    new TreeListingLink(*TreeView1, *Memo1);
+    new TreeActions(*TreeView1);
     Panel3 = new TPanel(Panel2);
     Panel3->setFixedHeight(scaled(41));
     auto* panel2Layout = new QVBoxLayout(Panel2);

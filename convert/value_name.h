@@ -18,4 +18,17 @@ inline std::u16string_view valueName(std::u16string_view path, std::size_t paren
     return path.substr(parentCaptionLength + 1);
 }
 
+// The path a value was read at, handed to `put` in pieces (see node_texts.h): the inverse
+// of valueName, given the path of the value's object and the same caption length the walk
+// gave valueName (0 under a root object or outside every object).
+template <typename Put, typename Text>
+void putValuePath(Put&& put, const Text& name, const Text& parentPath,
+                  std::size_t parentCaptionLength) {
+    if (parentCaptionLength > 0) {
+        put(parentPath);
+        put(std::u16string_view(u"."));
+    }
+    put(name);
+}
+
 }  // namespace tarvo

@@ -1,7 +1,6 @@
 #include "ui/memo.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -11,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/exception.h"
+#include "ui/node_clipboard.h"
 #include "ui/node_text.h"
 
 namespace tarvo {
@@ -83,6 +83,35 @@ qsizetype TMemoLines::Length(int index) const {
         return plain_[ref & ~kPlainBit].size();
     }
     return static_cast<qsizetype>(nodeListingLineLength(*store_, ref));
+}
+
+NodeStore::Id TMemoLines::NodeAt(int index) const {
+    const std::uint32_t ref = refs_[static_cast<std::size_t>(index)];
+    return ref & kPlainBit ? NodeStore::kNone : ref;
+}
+
+// Node lines come in node order, so a binary search finds a node's line; plain lines
+// (never mixed with node lines in the window) are searched one by one.
+int TMemoLines::LineOf(NodeStore::Id node) const {
+    if (!plain_.empty()) {
+        for (int line = 0; line < announced_; ++line) {
+            if (refs_[static_cast<std::size_t>(line)] == node) {
+                return line;
+            }
+        }
+        return -1;
+    }
+    int low = 0;
+    int high = announced_;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (refs_[static_cast<std::size_t>(middle)] < node) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low < announced_ && refs_[static_cast<std::size_t>(low)] == node ? low : -1;
 }
 
 int TMemoLines::rowCount(const QModelIndex& parent) const {
@@ -278,6 +307,19 @@ void TMemo::ensureCaretVisible() {
     }
 }
 
+void TMemo::markLine(int line) {
+    anchor_ = {line, static_cast<int>(lines_->Length(line))};
+    caret_ = {line, 0};
+    desiredX_ = -1;
+    ensureCaretVisible();
+    viewport()->update();
+}
+
+void TMemo::unmark() {
+    anchor_ = caret_;
+    viewport()->update();
+}
+
 void TMemo::moveCaret(MemoPos to, bool keepAnchor) {
     caret_ = to;
     if (!keepAnchor) {
@@ -286,6 +328,9 @@ void TMemo::moveCaret(MemoPos to, bool keepAnchor) {
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
+    if (lines_->Count() > 0) {
+        emit caretMoved(caret_.line);
+    }
 }
 
 void TMemo::restartBlink() {
@@ -350,9 +395,9 @@ void TMemo::selectAll() {
 }
 
 void TMemo::copy() const {
-    const QString text = selectedText();
+    QString text = selectedText();
     if (!text.isEmpty()) {
-        QGuiApplication::clipboard()->setText(text);
+        copyToClipboard(std::move(text));
     }
 }
 

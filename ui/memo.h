@@ -29,6 +29,10 @@ public:
     int Count() const { return announced_; }
     QString Strings(int index) const;
     qsizetype Length(int index) const;
+    // The node whose line `index` is, kNone for a plain line.
+    NodeStore::Id NodeAt(int index) const;
+    // The announced line of `node`, -1 when it has none (an object with an empty path).
+    int LineOf(NodeStore::Id node) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -67,6 +71,16 @@ public:
     QString selectedText() const;
     void selectAll();
     void copy() const;
+    // Scrolls `line` into view and selects it whole, the caret at its start.
+    void markLine(int line);
+    // Drops the selection, leaving the caret where it is.
+    void unmark();
+
+signals:
+    // The user moved or placed the caret, by key or mouse.
+    void caretMoved(int line);
+
+public:
     int firstVisibleLine() const;
     qreal horizontalOffset() const { return xOffset_; }
 

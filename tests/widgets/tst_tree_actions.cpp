@@ -1,0 +1,357 @@
+// The tree and the listing following each other, the copy commands of the tree and the
+// listing, and expanding and collapsing whole subtrees.
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/Unit1.h"
+#include "ui/node_clipboard.h"
+#include "ui/node_text.h"
+#include "ui/tree_actions.h"
+
+using namespace tarvo;
+
+namespace {
+
+// The first node, in document order, whose caption is `caption`.
+NodeStore::Id nodeCaptioned(const TreeModel& model, const QString& caption) {
+    const NodeStore& store = model.store();
+    for (NodeStore::Id id = 0; id < store.size(); ++id) {
+        if (nodeCaption(store, id) == caption) {
+            return id;
+        }
+    }
+    return NodeStore::kNone;
+}
+
+// Runs `act` on the context menu as soon as it is open, then closes it.
+void whenMenuOpens(std::function<void(QMenu*)> act) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            timer->deleteLater();
+            timer->stop();
+            act(menu);
+            menu->close();
+        }
+    });
+    timer->start();
+}
+
+QAction* actionNamed(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+constexpr char16_t kItems[] =
+    uR"({"city":"Stockholm","data":[{"items":[0,{"total":7,"paid":true,"note":null}]}],)"
+    uR"("list":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25],"end":{"x":1}})";
+
+}  // namespace
+
+class TreeActionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void selectingANodeMarksItsLine();
+    void movingTheCaretSelectsTheNode();
+    void copyKeys_data();
+    void copyKeys();
+    void contextMenuCopies();
+    void unpairedSurrogatesBecomeReplacementCharacters();
+    void expandAndCollapseAllBelow();
+
+private:
+    void load(std::u16string text);
+    QModelIndex indexOf(const QString& caption);
+    TreeActions& actions();
+
+    std::unique_ptr<TForm1> form_;
+};
+
+void TreeActionsTest::init() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void TreeActionsTest::cleanup() {
+    form_.reset();
+}
+
+void TreeActionsTest::load(std::u16string text) {
+    form_->loadJson(std::move(text));
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 60000);
+}
+
+QModelIndex TreeActionsTest::indexOf(const QString& caption) {
+    const NodeStore::Id id = nodeCaptioned(form_->TreeView1->Model(), caption);
+    return id == NodeStore::kNone ? QModelIndex() : form_->TreeView1->Model().indexOf(id);
+}
+
+TreeActions& TreeActionsTest::actions() {
+    return *form_->TreeView1->findChild<TreeActions*>();
+}
+
+void TreeActionsTest::selectingANodeMarksItsLine() {
+    load(kItems);
+    TTreeView* tree = form_->TreeView1;
+    TMemo* memo = form_->Memo1;
+    tree->expandRecursively(tree->model()->index(0, 0));
+
+    // A node below the listing's fold: its line is scrolled into view and marked.
+    tree->setCurrentIndex(indexOf("x:1 (integer)"));
+    QCOMPARE(memo->selectedText(), QString("x = 1 (integer)"));
+    const int line = memo->caret().line;
+    QCOMPARE(memo->Lines().Strings(line), QString("x = 1 (integer)"));
+    QVERIFY(line >= memo->firstVisibleLine());
+    QVERIFY(line < memo->firstVisibleLine() +
+                       memo->viewport()->height() / memo->fontMetrics().lineSpacing());
+
+    // Keys move the mark with the selection.
+    tree->setFocus();
+    tree->setCurrentIndex(indexOf("city:Stockholm (string)"));
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(memo->selectedText(), QString("[data[0]]"));
+
+    // The root object has no line: nothing is marked.
+    tree->setCurrentIndex(tree->model()->index(0, 0));
+    QCOMPARE(memo->selectedText(), QString());
+}
+
+void TreeActionsTest::movingTheCaretSelectsTheNode() {
+    load(kItems);
+    TTreeView* tree = form_->TreeView1;
+    TMemo* memo = form_->Memo1;
+    QVERIFY(!tree->isExpanded(tree->model()->index(0, 0)));
+    memo->setFocus();
+
+    // The fifth line, "total = 7 (integer)", lies two objects deep.
+    const int lineHeight = memo->fontMetrics().lineSpacing();
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(1, 2 + lineHeight * 4 + 2));
+    QCOMPARE(memo->Lines().Strings(memo->caret().line), QString("total = 7 (integer)"));
+    const QModelIndex total = indexOf("total:7 (integer)");
+    QCOMPARE(tree->currentIndex(), total);
+    for (QModelIndex parent = total.parent(); parent.isValid(); parent = parent.parent()) {
+        QVERIFY(tree->isExpanded(parent));
+    }
+    QVERIFY(tree->viewport()->rect().intersects(tree->visualRect(total)));
+
+    // Keys follow too, and a selection made with Shift stays the user's.
+    QTest::keyClick(memo, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(tree->currentIndex(), indexOf("paid:-1 (bool)"));
+    QCOMPARE(memo->selectedText(), QString("total = 7 (integer)\n"));
+    QCOMPARE(QApplication::focusWidget(), memo);
+}
+
+void TreeActionsTest::copyKeys_data() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("path");
+    const QString items = QString::fromStdU16String(kItems);
+    QTest::newRow("integer deep down") << items << "total:7 (integer)"
+                                       << "7"
+                                       << "data[0].items[1].total";
+    QTest::newRow("string") << items << "city:Stockholm (string)"
+                            << "Stockholm"
+                            << "city";
+    QTest::newRow("boolean") << items << "paid:-1 (bool)"
+                             << "-1"
+                             << "data[0].items[1].paid";
+    QTest::newRow("null") << items << "note:null"
+                          << "null"
+                          << "data[0].items[1].note";
+    QTest::newRow("array element") << items << "items[0]:0 (integer)"
+                                   << "0"
+                                   << "data[0].items[0]";
+    QTest::newRow("object") << items << "data[0].items[1]"
+                            << "data[0].items[1]"
+                            << "data[0].items[1]";
+    QTest::newRow("root object") << items << "JSON"
+                                 << "JSON"
+                                 << "";
+    QTest::newRow("object of a root array") << R"([{"a":1}])"
+                                            << "JSON"
+                                            << "JSON"
+                                            << "[0]";
+    QTest::newRow("member of a root array's object") << R"([{"a":1}])"
+                                                     << "[0].a:1 (integer)"
+                                                     << "1"
+                                                     << "[0].a";
+    QTest::newRow("scalar of a root array") << "[1,2]"
+                                            << "[1]:2 (integer)"
+                                            << "2"
+                                            << "[1]";
+    QTest::newRow("empty member name") << R"({"o":{"":1}})"
+                                       << ":1 (integer)"
+                                       << "1"
+                                       << "o.";
+    QTest::newRow("under an empty path") << R"({"":{"x":1}})"
+                                         << "x:1 (integer)"
+                                         << "1"
+                                         << "x";
+    QTest::newRow("dotted names") << R"({"a.b":{"c.d":"e"}})"
+                                  << "c.d:e (string)"
+                                  << "e"
+                                  << "a.b.c.d";
+    QTest::newRow("float") << R"({"f":{"g":1.5}})"
+                           << "g:1.5 (float)"
+                           << "1.5"
+                           << "f.g";
+}
+
+// Ctrl+C copies the value without its kind, Ctrl+Shift+C the path as the reader wrote it.
+void TreeActionsTest::copyKeys() {
+    QFETCH(QString, document);
+    QFETCH(QString, caption);
+    QFETCH(QString, value);
+    QFETCH(QString, path);
+    load(document.toStdU16String());
+    TTreeView* tree = form_->TreeView1;
+    const QModelIndex node = indexOf(caption);
+    QVERIFY(node.isValid());
+    tree->setFocus();
+    tree->setCurrentIndex(node);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), value);
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), path);
+}
+
+void TreeActionsTest::contextMenuCopies() {
+    load(kItems);
+    TTreeView* tree = form_->TreeView1;
+    tree->expandRecursively(tree->model()->index(0, 0));
+    auto chooseFromMenu = [&](const QString& caption, const QString& item, bool enabled = true) {
+        const QModelIndex node = indexOf(caption);
+        tree->scrollTo(node);
+        bool seen = false;
+        whenMenuOpens([&](QMenu* menu) {
+            QAction* action = actionNamed(menu, item);
+            QVERIFY(action);
+            QCOMPARE(action->isEnabled(), enabled);
+            seen = true;
+            if (enabled) {
+                action->trigger();
+            }
+        });
+        QGuiApplication::clipboard()->setText("before");
+        emit tree->customContextMenuRequested(tree->visualRect(node).center());
+        QVERIFY(seen);
+        QCOMPARE(tree->currentIndex(), node);
+    };
+    chooseFromMenu("total:7 (integer)", "Copy value");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("7"));
+    chooseFromMenu("total:7 (integer)", "Copy name");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("total"));
+    chooseFromMenu("total:7 (integer)", "Copy path");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("data[0].items[1].total"));
+    chooseFromMenu("total:7 (integer)", "Copy line");
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("total = 7 (integer)"));
+    chooseFromMenu("data[0]", "Copy subtree as listing");
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString("[data[0]]\nitems[0] = 0 (integer)\n[data[0].items[1]]\n"
+                     "total = 7 (integer)\npaid = -1 (bool)\nnote = null"));
+    chooseFromMenu("JSON", "Copy line", false);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+    chooseFromMenu("x:1 (integer)", "Expand all below", false);
+
+    // The listing's own menu copies the selection.
+    TMemo* memo = form_->Memo1;
+    memo->selectAll();
+    whenMenuOpens([](QMenu* menu) {
+        QAction* copy = actionNamed(menu, "&Copy");
+        QVERIFY(copy);
+        QVERIFY(actionNamed(menu, "Select &All"));
+        copy->trigger();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            memo->viewport()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(memo->viewport(), &event);
+    QVERIFY(
+        QGuiApplication::clipboard()->text().startsWith("city = Stockholm (string)\n[data[0]]"));
+}
+
+// A lone surrogate in the text (a UTF-16 file or the clipboard may hold one) reaches the
+// clipboard as U+FFFD; a pair stays whole.
+void TreeActionsTest::unpairedSurrogatesBecomeReplacementCharacters() {
+    std::u16string document = u"{\"s\":\"a_b_c\U0001F600\"}";
+    document[7] = 0xD800;
+    document[9] = 0xDC00;
+    load(document);
+    TTreeView* tree = form_->TreeView1;
+    tree->setFocus();
+    tree->setCurrentIndex(tree->model()->index(0, 0, tree->model()->index(0, 0)));
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
+    const QString expected = QString::fromUtf16(u"a\uFFFDb\uFFFDc\U0001F600");
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+
+    TMemo* memo = form_->Memo1;
+    memo->selectAll();
+    memo->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), "s = " + expected + " (string)");
+}
+
+// Expanding and collapsing a subtree of many objects goes on a slice at a time and ends
+// with every object below the node open, or closed.
+void TreeActionsTest::expandAndCollapseAllBelow() {
+    std::u16string text = uR"({"first":1,"big":[)";
+    for (int i = 0; i < 20000; ++i) {
+        text += uR"({"a":{"b":{"c":1}}},)";
+    }
+    text += uR"({}],"last":2})";
+    load(text);
+    TTreeView* tree = form_->TreeView1;
+    const TreeModel& model = tree->Model();
+    const QModelIndex root = model.index(0, 0);
+
+    actions().expandAllBelow(model.idOf(root));
+    QTRY_VERIFY_WITH_TIMEOUT(!actions().Busy(), 60000);
+    QVERIFY(tree->isExpanded(root));
+    const NodeStore& store = model.store();
+    int objects = 0;
+    for (NodeStore::Id id = 0; id < store.size(); ++id) {
+        if (!store.isValue(id) && store.childCount(id) > 0) {
+            QVERIFY(tree->isExpanded(model.indexOf(id)));
+            ++objects;
+        }
+    }
+    QCOMPARE(objects, 1 + 20000 * 3);
+    const QModelIndex deepest = indexOf("c:1 (integer)");
+    tree->scrollTo(deepest);
+    QVERIFY(tree->viewport()->rect().intersects(tree->visualRect(deepest)));
+
+    // Collapsing one object below closes only what is below it.
+    const QModelIndex inner = model.indexOf(model.idOf(deepest.parent().parent()));
+    actions().collapseAllBelow(model.idOf(inner));
+    QTRY_VERIFY(!actions().Busy());
+    QVERIFY(!tree->isExpanded(inner));
+    QVERIFY(!tree->isExpanded(deepest.parent()));
+    QVERIFY(tree->isExpanded(root));
+
+    actions().collapseAllBelow(model.idOf(root));
+    QTRY_VERIFY_WITH_TIMEOUT(!actions().Busy(), 60000);
+    for (NodeStore::Id id = 0; id < store.size(); ++id) {
+        QVERIFY(!tree->isExpanded(model.indexOf(id)));
+    }
+
+    // A new document ends an expansion still under way.
+    actions().expandAllBelow(model.idOf(root));
+    load(u"{\"a\":1}");
+    QVERIFY(!actions().Busy());
+}
+
+QTEST_MAIN(TreeActionsTest)
+#include "tst_tree_actions.moc"

@@ -1,0 +1,92 @@
+#include "ui/node_clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "convert/value_name.h"
+#include "ui/node_text.h"
+
+namespace tarvo {
+
+QString nodeValueText(const NodeStore& store, NodeStore::Id id) {
+    if (!store.isValue(id)) {
+        return nodeCaption(store, id);
+    }
+    QString out;
+    QStringPut(out, kWholeText)(store.text(id));
+    return out;
+}
+
+QString nodeNameText(const NodeStore& store, NodeStore::Id id) {
+    if (!store.isValue(id)) {
+        return nodeCaption(store, id);
+    }
+    QString out;
+    QStringPut(out, kWholeText)(store.name(id));
+    return out;
+}
+
+QString nodePathText(const NodeStore& store, NodeStore::Id id) {
+    QString out;
+    const QStringPut put(out, kWholeText);
+    if (!store.isValue(id)) {
+        put(store.path(id));
+        return out;
+    }
+    const NodeStore::Id parent = store.parent(id);
+    if (parent == NodeStore::kNone) {
+        put(store.name(id));
+        return out;
+    }
+    // As the walk measured the parent's caption: nothing for a root object.
+    const StoredText parentPath = store.path(parent);
+    const bool parentIsRoot = store.parent(parent) == NodeStore::kNone;
+    putValuePath(put, store.name(id), parentPath, parentIsRoot ? 0 : parentPath.length);
+    return out;
+}
+
+bool hasListingLine(const NodeStore& store, NodeStore::Id id) {
+    return store.isValue(id) || store.path(id).length > 0;
+}
+
+NodeStore::Id subtreeEnd(const NodeStore& store, NodeStore::Id id) {
+    for (NodeStore::Id node = id; node != NodeStore::kNone; node = store.parent(node)) {
+        const NodeStore::Id parent = store.parent(node);
+        if (store.row(node) + 1 < store.childCount(parent)) {
+            return store.child(parent, store.row(node) + 1);
+        }
+    }
+    return static_cast<NodeStore::Id>(store.size());
+}
+
+QString subtreeListing(const NodeStore& store, NodeStore::Id id) {
+    const NodeStore::Id end = subtreeEnd(store, id);
+    QString out;
+    bool first = true;
+    for (NodeStore::Id node = id; node < end; ++node) {
+        if (!hasListingLine(store, node)) {
+            continue;
+        }
+        if (!first) {
+            out += u'\n';
+        }
+        first = false;
+        out += nodeListingLine(store, node);
+    }
+    return out;
+}
+
+void copyToClipboard(QString text) {
+    const qsizetype size = text.size();
+    QChar* units = text.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (units[i].isHighSurrogate() && i + 1 < size && units[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (units[i].isSurrogate()) {
+            units[i] = QChar::ReplacementCharacter;
+        }
+    }
+    QGuiApplication::clipboard()->setText(text);
+}
+
+}  // namespace tarvo

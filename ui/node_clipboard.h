@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include "model/node_store.h"
+
+namespace tarvo {
+
+// The texts the copy commands put on the clipboard for a node of a tree.
+
+// A value's text without its kind suffix ("5", "Stockholm", "-1", "null"); an object's
+// caption.
+QString nodeValueText(const NodeStore& store, NodeStore::Id id);
+// A value's name; an object's caption.
+QString nodeNameText(const NodeStore& store, NodeStore::Id id);
+// The path the reader gave the node ("data[0].items[1].total"; the root object: "").
+QString nodePathText(const NodeStore& store, NodeStore::Id id);
+// Whether the node has a listing line: every value, every object with a non-empty path.
+bool hasListingLine(const NodeStore& store, NodeStore::Id id);
+// The listing lines of the node and all its descendants, in listing order, one a line.
+QString subtreeListing(const NodeStore& store, NodeStore::Id id);
+// The first node after `id`'s descendants, or the store's size: a node's subtree is the ids
+// from it up to there, since nodes are numbered in document order.
+NodeStore::Id subtreeEnd(const NodeStore& store, NodeStore::Id id);
+
+// Puts `text` on the clipboard with each unpaired surrogate replaced by U+FFFD, which the
+// clipboard would otherwise turn into "?".
+void copyToClipboard(QString text);
+
+}  // namespace tarvo

@@ -1,0 +1,159 @@
+#include "ui/tree_actions.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimerEvent>
+#include <chrono>
+
+#include "ui/node_clipboard.h"
+#include "ui/node_text.h"
+
+namespace tarvo {
+namespace {
+
+// An expansion or collapse works for at most this long per turn of the event loop.
+constexpr std::chrono::milliseconds kSweepSlice{8};
+// Nodes handled between looks at the clock: reading it costs more than a node.
+constexpr int kNodesPerClockCheck = 64;
+
+}  // namespace
+
+TreeActions::TreeActions(TTreeView& tree) : QObject(&tree), tree_(tree) {
+    tree_.installEventFilter(this);
+    tree_.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&tree_, &QWidget::customContextMenuRequested, this, &TreeActions::showMenu);
+    // A new document ends whatever ran over the old one.
+    connect(&tree_.Model(), &QAbstractItemModel::modelReset, this, &TreeActions::stop);
+}
+
+void TreeActions::copyValue(NodeStore::Id id) const {
+    copyToClipboard(nodeValueText(tree_.Model().store(), id));
+}
+
+void TreeActions::copyName(NodeStore::Id id) const {
+    copyToClipboard(nodeNameText(tree_.Model().store(), id));
+}
+
+void TreeActions::copyPath(NodeStore::Id id) const {
+    copyToClipboard(nodePathText(tree_.Model().store(), id));
+}
+
+void TreeActions::copyLine(NodeStore::Id id) const {
+    copyToClipboard(nodeListingLine(tree_.Model().store(), id));
+}
+
+void TreeActions::copySubtree(NodeStore::Id id) const {
+    copyToClipboard(subtreeListing(tree_.Model().store(), id));
+}
+
+bool TreeActions::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &tree_ || event->type() != QEvent::KeyPress) {
+        return QObject::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const NodeStore::Id current = tree_.Model().idOf(tree_.currentIndex());
+    const bool copyPathKeys =
+        key->key() == Qt::Key_C && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (!key->matches(QKeySequence::Copy) && !copyPathKeys) {
+        return QObject::eventFilter(watched, event);
+    }
+    if (current != NodeStore::kNone) {
+        if (copyPathKeys) {
+            copyPath(current);
+        } else {
+            copyValue(current);
+        }
+    }
+    return true;
+}
+
+void TreeActions::showMenu(const QPoint& at) {
+    const QModelIndex index = tree_.indexAt(at);
+    if (!index.isValid()) {
+        return;
+    }
+    tree_.setCurrentIndex(index);
+    const NodeStore::Id id = tree_.Model().idOf(index);
+    const NodeStore& store = tree_.Model().store();
+    QMenu menu(&tree_);
+    menu.addAction(tr("Copy value"), this, [this, id] { copyValue(id); })
+        ->setShortcut(QKeySequence::Copy);
+    menu.addAction(tr("Copy name"), this, [this, id] { copyName(id); });
+    menu.addAction(tr("Copy path"), this, [this, id] { copyPath(id); })
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    menu.addAction(tr("Copy line"), this, [this, id] { copyLine(id); })
+        ->setEnabled(hasListingLine(store, id));
+    menu.addAction(tr("Copy subtree as listing"), this, [this, id] { copySubtree(id); });
+    menu.addSeparator();
+    const bool hasChildren = tree_.Model().hasChildren(index);
+    menu.addAction(tr("Expand all below"), this, [this, id] { expandAllBelow(id); })
+        ->setEnabled(hasChildren);
+    menu.addAction(tr("Collapse all below"), this, [this, id] { collapseAllBelow(id); })
+        ->setEnabled(hasChildren);
+    menu.exec(tree_.viewport()->mapToGlobal(at));
+}
+
+void TreeActions::stop() {
+    sweep_.stop();
+    top_ = NodeStore::kNone;
+}
+
+// The node itself stays collapsed until everything below it is expanded: expanding a node
+// out of view only notes it, while one in view makes the tree lay out its rows again.
+void TreeActions::expandAllBelow(NodeStore::Id id) {
+    stop();
+    tree_.collapse(tree_.Model().indexOf(id));
+    expanding_ = true;
+    top_ = id;
+    next_ = id + 1;
+    end_ = subtreeEnd(tree_.Model().store(), id);
+    sweep_.start(0, this);
+}
+
+// The node goes first, so everything below it leaves the view at once.
+void TreeActions::collapseAllBelow(NodeStore::Id id) {
+    stop();
+    tree_.collapse(tree_.Model().indexOf(id));
+    expanding_ = false;
+    top_ = id;
+    next_ = id + 1;
+    end_ = subtreeEnd(tree_.Model().store(), id);
+    sweep_.start(0, this);
+}
+
+void TreeActions::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != sweep_.timerId()) {
+        QObject::timerEvent(event);
+        return;
+    }
+    sweepSlice();
+}
+
+void TreeActions::sweepSlice() {
+    const NodeStore& store = tree_.Model().store();
+    const auto deadline = std::chrono::steady_clock::now() + kSweepSlice;
+    int sinceClockCheck = 0;
+    while (next_ < end_) {
+        const NodeStore::Id node = next_++;
+        if (!store.isValue(node) && store.childCount(node) > 0) {
+            const QModelIndex index = tree_.Model().indexOf(node);
+            if (expanding_) {
+                tree_.expand(index);
+            } else if (tree_.isExpanded(index)) {
+                tree_.collapse(index);
+            }
+        }
+        if (++sinceClockCheck == kNodesPerClockCheck) {
+            sinceClockCheck = 0;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return;
+            }
+        }
+    }
+    if (expanding_) {
+        tree_.expand(tree_.Model().indexOf(top_));
+    }
+    stop();
+}
+
+}  // namespace tarvo

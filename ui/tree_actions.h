@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QBasicTimer>
+#include <QObject>
+
+#include "ui/tree_view.h"
+
+class QMenu;
+
+namespace tarvo {
+
+// The tree's commands beyond viewing: Ctrl+C copies the selected node's value and
+// Ctrl+Shift+C its path; the context menu copies a node's value, name, path, listing line
+// or whole subtree as listing, and expands or collapses everything below it.
+class TreeActions final : public QObject {
+    Q_OBJECT
+public:
+    // Lives as long as `tree`.
+    explicit TreeActions(TTreeView& tree);
+
+    void copyValue(NodeStore::Id id) const;
+    void copyName(NodeStore::Id id) const;
+    void copyPath(NodeStore::Id id) const;
+    void copyLine(NodeStore::Id id) const;
+    void copySubtree(NodeStore::Id id) const;
+    // Expands the node and every node below it a slice per turn of the event loop, so a
+    // subtree of millions of nodes never freezes the window.
+    void expandAllBelow(NodeStore::Id id);
+    void collapseAllBelow(NodeStore::Id id);
+    // True while an expansion or collapse goes on.
+    bool Busy() const { return sweep_.isActive(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void showMenu(const QPoint& at);
+    void stop();
+    void sweepSlice();
+
+    TTreeView& tree_;
+    // The expansion or collapse under way: the nodes from next_ up to end_ are still to do.
+    QBasicTimer sweep_;
+    bool expanding_ = false;
+    NodeStore::Id top_ = NodeStore::kNone;
+    NodeStore::Id next_ = 0;
+    NodeStore::Id end_ = 0;
+};
+
+}  // namespace tarvo
