@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimerEvent>
+#include <QToolTip>
 #include <chrono>
 
 #include "ui/node_clipboard.h"
@@ -107,6 +108,7 @@ void TreeActions::expandAllBelow(NodeStore::Id id) {
     top_ = id;
     next_ = id + 1;
     end_ = subtreeEnd(tree_.Model().store(), id);
+    rowsOpened_ = tree_.Model().store().childCount(id);
     sweep_.start(0, this);
 }
 
@@ -137,10 +139,16 @@ void TreeActions::sweepSlice() {
         const NodeStore::Id node = next_++;
         if (!store.isValue(node) && store.childCount(node) > 0) {
             const QModelIndex index = tree_.Model().indexOf(node);
-            if (expanding_) {
+            if (!expanding_) {
+                if (tree_.isExpanded(index)) {
+                    tree_.collapse(index);
+                }
+            } else if (rowsOpened_ + store.childCount(node) > expandLimit_) {
+                finishExpansion(true);
+                return;
+            } else {
+                rowsOpened_ += store.childCount(node);
                 tree_.expand(index);
-            } else if (tree_.isExpanded(index)) {
-                tree_.collapse(index);
             }
         }
         if (++sinceClockCheck == kNodesPerClockCheck) {
@@ -151,9 +159,29 @@ void TreeActions::sweepSlice() {
         }
     }
     if (expanding_) {
-        tree_.expand(tree_.Model().indexOf(top_));
+        finishExpansion(false);
+    } else {
+        stop();
     }
+}
+
+QString TreeActions::limitMessage(std::size_t rows) {
+    return tr("Too many nodes to show at once: %L1 rows below are expanded, the rest stays "
+              "collapsed.")
+        .arg(rows);
+}
+
+void TreeActions::finishExpansion(bool limited) {
+    const QModelIndex top = tree_.Model().indexOf(top_);
     stop();
+    // Expanded as part of a whole new layout, which takes the rows below in one pass;
+    // expanding it in place would insert every expanded level's rows one at a time.
+    tree_.expandRecursively(top, 0);
+    if (limited) {
+        const QRect row = tree_.visualRect(top);
+        QToolTip::showText(tree_.viewport()->mapToGlobal(row.bottomLeft()),
+                           limitMessage(rowsOpened_), tree_.viewport());
+    }
 }
 
 }  // namespace tarvo

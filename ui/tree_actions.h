@@ -23,12 +23,19 @@ public:
     void copyPath(NodeStore::Id id) const;
     void copyLine(NodeStore::Id id) const;
     void copySubtree(NodeStore::Id id) const;
-    // Expands the node and every node below it a slice per turn of the event loop, so a
-    // subtree of millions of nodes never freezes the window.
+    // Expands the node and the nodes below it, in document order, a slice per turn of the
+    // event loop. The tree lays out all the rows shown in one pass at the end, so it stops
+    // before the rows it opens exceed the limit and says so in a tooltip at the node.
     void expandAllBelow(NodeStore::Id id);
     void collapseAllBelow(NodeStore::Id id);
     // True while an expansion or collapse goes on.
     bool Busy() const { return sweep_.isActive(); }
+    // The most rows one expansion opens; a pass over them takes about 40 ms on a
+    // desktop machine.
+    static constexpr std::size_t kDefaultExpandLimit = 200'000;
+    void SetExpandLimit(std::size_t rows) { expandLimit_ = rows; }
+    // The text shown when an expansion stopped at the limit after opening `rows` rows.
+    static QString limitMessage(std::size_t rows);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,6 +45,7 @@ private:
     void showMenu(const QPoint& at);
     void stop();
     void sweepSlice();
+    void finishExpansion(bool limited);
 
     TTreeView& tree_;
     // The expansion or collapse under way: the nodes from next_ up to end_ are still to do.
@@ -46,6 +54,8 @@ private:
     NodeStore::Id top_ = NodeStore::kNone;
     NodeStore::Id next_ = 0;
     NodeStore::Id end_ = 0;
+    std::size_t expandLimit_ = kDefaultExpandLimit;
+    std::size_t rowsOpened_ = 0;
 };
 
 }  // namespace tarvo

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <functional>
 
 #include "app/Unit1.h"
@@ -70,6 +71,7 @@ private slots:
     void contextMenuCopies();
     void unpairedSurrogatesBecomeReplacementCharacters();
     void expandAndCollapseAllBelow();
+    void expansionStopsAtTheLimit();
 
 private:
     void load(std::u16string text);
@@ -351,6 +353,32 @@ void TreeActionsTest::expandAndCollapseAllBelow() {
     actions().expandAllBelow(model.idOf(root));
     load(u"{\"a\":1}");
     QVERIFY(!actions().Busy());
+}
+
+// The tree lays out every row an expansion opens in one pass, so an expansion opening more
+// than the limit stops before the node that would pass it, and says so.
+void TreeActionsTest::expansionStopsAtTheLimit() {
+    load(uR"({"a":{"x":1,"y":2},"b":{"x":1,"y":2},"c":{"x":1,"y":2}})");
+    TTreeView* tree = form_->TreeView1;
+    const QModelIndex root = tree->Model().index(0, 0);
+    actions().SetExpandLimit(6);
+    actions().expandAllBelow(tree->Model().idOf(root));
+    QTRY_VERIFY(!actions().Busy());
+    QVERIFY(tree->isExpanded(root));
+    QVERIFY(tree->isExpanded(indexOf("a")));
+    QVERIFY(!tree->isExpanded(indexOf("b")));
+    QVERIFY(!tree->isExpanded(indexOf("c")));
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), TreeActions::limitMessage(5));
+
+    // Within the limit, everything opens and nothing is said.
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    actions().SetExpandLimit(9);
+    actions().expandAllBelow(tree->Model().idOf(root));
+    QTRY_VERIFY(!actions().Busy());
+    QVERIFY(tree->isExpanded(indexOf("c")));
+    QVERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(TreeActionsTest)
