@@ -74,22 +74,31 @@ void TreeActions::showMenu(const QPoint& at) {
         return;
     }
     tree_.setCurrentIndex(index);
+    // A walk goes on while the menu is open; should the tree be cleared meanwhile, the
+    // menu's commands find no node and do nothing.
+    const QPersistentModelIndex node(index);
+    auto on = [this, node](auto command) {
+        return [this, node, command] {
+            if (node.isValid()) {
+                (this->*command)(tree_.Model().idOf(node));
+            }
+        };
+    };
     const NodeStore::Id id = tree_.Model().idOf(index);
-    const NodeStore& store = tree_.Model().store();
     QMenu menu(&tree_);
-    menu.addAction(tr("Copy value"), this, [this, id] { copyValue(id); })
+    menu.addAction(tr("Copy value"), this, on(&TreeActions::copyValue))
         ->setShortcut(QKeySequence::Copy);
-    menu.addAction(tr("Copy name"), this, [this, id] { copyName(id); });
-    menu.addAction(tr("Copy path"), this, [this, id] { copyPath(id); })
+    menu.addAction(tr("Copy name"), this, on(&TreeActions::copyName));
+    menu.addAction(tr("Copy path"), this, on(&TreeActions::copyPath))
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    menu.addAction(tr("Copy line"), this, [this, id] { copyLine(id); })
-        ->setEnabled(hasListingLine(store, id));
-    menu.addAction(tr("Copy subtree as listing"), this, [this, id] { copySubtree(id); });
+    menu.addAction(tr("Copy line"), this, on(&TreeActions::copyLine))
+        ->setEnabled(hasListingLine(tree_.Model().store(), id));
+    menu.addAction(tr("Copy subtree as listing"), this, on(&TreeActions::copySubtree));
     menu.addSeparator();
     const bool hasChildren = tree_.Model().hasChildren(index);
-    menu.addAction(tr("Expand all below"), this, [this, id] { expandAllBelow(id); })
+    menu.addAction(tr("Expand all below"), this, on(&TreeActions::expandAllBelow))
         ->setEnabled(hasChildren);
-    menu.addAction(tr("Collapse all below"), this, [this, id] { collapseAllBelow(id); })
+    menu.addAction(tr("Collapse all below"), this, on(&TreeActions::collapseAllBelow))
         ->setEnabled(hasChildren);
     menu.exec(tree_.viewport()->mapToGlobal(at));
 }

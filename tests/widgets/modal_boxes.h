@@ -10,19 +10,31 @@
 
 namespace tarvo::testing {
 
-// Runs `act` on the modal widget of type T as soon as one is open.
+// Runs `act` on the widget of type T that `open` returns, as soon as there is one.
 template <typename T>
-void whenModal(std::function<void(T*)> act) {
+void whenOpen(QWidget* (*open)(), std::function<void(T*)> act) {
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, open, act] {
+        if (auto* widget = qobject_cast<T*>(open())) {
             timer->deleteLater();
             timer->stop();
             act(widget);
         }
     });
     timer->start();
+}
+
+// Runs `act` on the modal widget of type T as soon as one is open.
+template <typename T>
+void whenModal(std::function<void(T*)> act) {
+    whenOpen<T>(&QApplication::activeModalWidget, std::move(act));
+}
+
+// Runs `act` on the popup of type T (a context menu) as soon as one is open.
+template <typename T>
+void whenPopup(std::function<void(T*)> act) {
+    whenOpen<T>(&QApplication::activePopupWidget, std::move(act));
 }
 
 struct BoxSeen {

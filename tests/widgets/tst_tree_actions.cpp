@@ -4,12 +4,11 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QTest>
-#include <QTimer>
 #include <QToolTip>
 #include <functional>
 
 #include "app/Unit1.h"
-#include "ui/node_clipboard.h"
+#include "tests/widgets/modal_boxes.h"
 #include "ui/node_text.h"
 #include "ui/tree_actions.h"
 
@@ -30,17 +29,10 @@ NodeStore::Id nodeCaptioned(const TreeModel& model, const QString& caption) {
 
 // Runs `act` on the context menu as soon as it is open, then closes it.
 void whenMenuOpens(std::function<void(QMenu*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            timer->deleteLater();
-            timer->stop();
-            act(menu);
-            menu->close();
-        }
+    testing::whenPopup<QMenu>([act](QMenu* menu) {
+        act(menu);
+        menu->close();
     });
-    timer->start();
 }
 
 QAction* actionNamed(QMenu* menu, const QString& text) {
