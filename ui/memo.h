@@ -75,14 +75,12 @@ public:
     void markLine(int line);
     // Drops the selection, leaving the caret where it is.
     void unmark();
+    int firstVisibleLine() const;
+    qreal horizontalOffset() const { return xOffset_; }
 
 signals:
     // The user moved or placed the caret, by key or mouse.
     void caretMoved(int line);
-
-public:
-    int firstVisibleLine() const;
-    qreal horizontalOffset() const { return xOffset_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -393,7 +393,7 @@ bool TTreeView::viewportEvent(QEvent* event) {
     const QRect shown = rect.intersected(viewport()->rect());
     const QString caption = model_->data(index).toString();
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    const int room = std::min(shown.width(), rect.width() - iconSize().width() - 4 * margin);
+    const int room = shown.width() - iconSize().width() - 4 * margin;
     if (fontMetrics().horizontalAdvance(caption) > room) {
         QToolTip::showText(help->globalPos(), caption, viewport(), rect);
     } else {
