@@ -121,10 +121,12 @@ void TreeActions::expandAllBelow(NodeStore::Id id) {
     sweep_.start(0, this);
 }
 
-// The node goes first, so everything below it leaves the view at once.
+// The node goes first, so everything below it leaves the view at once; what the tree
+// remembers as open below it is forgotten, and what it still holds open is closed.
 void TreeActions::collapseAllBelow(NodeStore::Id id) {
     stop();
     tree_.collapse(tree_.Model().indexOf(id));
+    tree_.ForgetOpenBelow(id);
     expanding_ = false;
     top_ = id;
     next_ = id + 1;
@@ -170,6 +172,7 @@ void TreeActions::sweepSlice() {
     if (expanding_) {
         finishExpansion(false);
     } else {
+        tree_.ForgetOpenBelow(top_);
         stop();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -288,8 +289,11 @@ TTreeView::TTreeView(QWidget* parent)
     connect(fitTimer_, &QTimer::timeout, this, &TTreeView::fitColumn);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         widest_ = 0;
+        openBelow_.clear();
         fitColumn();
     });
+    connect(this, &QTreeView::collapsed, this, &TTreeView::setAsideOpenBelow);
+    connect(this, &QTreeView::expanded, this, &TTreeView::reopenBelow);
     setUniformRowHeights(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -366,6 +370,67 @@ void TTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelI
             lines.passingCell(cell);
         }
     }
+}
+
+// Runs after the view took the node's rows away; its open descendants are still on the
+// model's side. With a new layout pending, the view only notes each change.
+void TTreeView::setAsideOpenBelow(const QModelIndex& index) {
+    if (movingOpenState_) {
+        return;
+    }
+    std::vector<NodeStore::Id> open;
+    std::vector<QModelIndex> pending{index};
+    while (!pending.empty()) {
+        const QModelIndex node = pending.back();
+        pending.pop_back();
+        const int rows = model_->rowCount(node);
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex child = model_->index(row, 0, node);
+            if (isExpanded(child)) {
+                open.push_back(model_->idOf(child));
+                pending.push_back(child);
+            }
+        }
+    }
+    if (open.empty()) {
+        return;
+    }
+    const QScopedValueRollback<bool> moving(movingOpenState_, true);
+    scheduleDelayedItemsLayout();
+    for (const NodeStore::Id id : open) {
+        collapse(model_->indexOf(id));
+    }
+    openBelow_[model_->idOf(index)] = std::move(open);
+}
+
+void TTreeView::reopenBelow(const QModelIndex& index) {
+    if (movingOpenState_) {
+        return;
+    }
+    const auto found = openBelow_.find(model_->idOf(index));
+    if (found == openBelow_.end()) {
+        return;
+    }
+    const std::vector<NodeStore::Id> open = std::move(found->second);
+    openBelow_.erase(found);
+    const QScopedValueRollback<bool> moving(movingOpenState_, true);
+    scheduleDelayedItemsLayout();
+    for (const NodeStore::Id id : open) {
+        expand(model_->indexOf(id));
+    }
+}
+
+void TTreeView::ForgetOpenBelow(NodeStore::Id id) {
+    const NodeStore& store = model_->store();
+    std::erase_if(openBelow_, [&](const auto& entry) {
+        for (NodeStore::Id node = entry.first; node != NodeStore::kNone;
+             node = store.parent(node)) {
+            if (node == id) {
+                return true;
+            }
+        }
+        return false;
+    });
 }
 
 void TTreeView::scrollTo(const QModelIndex& index, ScrollHint hint) {

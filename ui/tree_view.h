@@ -138,6 +138,9 @@ public:
     // out of view: a row wider than the view would otherwise send it back to the left edge
     // at every click.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // Forgets which nodes below `id` were open, so that opening `id` again shows only its
+    // children.
+    void ForgetOpenBelow(NodeStore::Id id);
 
 protected:
     bool viewportEvent(QEvent* event) override;
@@ -149,12 +152,20 @@ protected:
 
 private:
     void fitColumn();
+    void setAsideOpenBelow(const QModelIndex& index);
+    void reopenBelow(const QModelIndex& index);
 
     TreeModel* model_;
     // The widest row painted since the tree was last cleared: measuring every caption of a
     // big tree up front would lay out millions of texts, so only the rows shown count.
     mutable int widest_ = 0;
     QTimer* fitTimer_;
+    // The open nodes below each collapsed node, kept here instead of in the view. A view
+    // opening a node whose descendants it still holds open inserts their rows level by
+    // level, which is quadratic (seconds for a hundred thousand rows); reopening them while
+    // a whole new layout is pending lays them out in one pass.
+    std::unordered_map<NodeStore::Id, std::vector<NodeStore::Id>> openBelow_;
+    bool movingOpenState_ = false;
 };
 
 }  // namespace tarvo

@@ -335,9 +335,26 @@ void TreeActionsTest::expandAndCollapseAllBelow() {
     QVERIFY(!tree->isExpanded(deepest.parent()));
     QVERIFY(tree->isExpanded(root));
 
+    // Closing a node and opening it again shows what was open below it as it was.
+    const QModelIndex otherB = model.index(0, 0, model.index(0, 0, indexOf("big[1]")));
+    QVERIFY(tree->isExpanded(otherB));
+    tree->collapse(root);
+    QVERIFY(!tree->isExpanded(otherB));
+    tree->expand(root);
+    QVERIFY(tree->isExpanded(otherB));
+    QVERIFY(!tree->isExpanded(inner));
+    const QModelIndex otherC = model.index(0, 0, otherB);
+    tree->scrollTo(otherC);
+    QVERIFY(tree->viewport()->rect().intersects(tree->visualRect(otherC)));
+
+    // After Collapse all below, opening the node shows only its children.
     actions().collapseAllBelow(model.idOf(root));
     QTRY_VERIFY_WITH_TIMEOUT(!actions().Busy(), 60000);
     for (NodeStore::Id id = 0; id < store.size(); ++id) {
+        QVERIFY(!tree->isExpanded(model.indexOf(id)));
+    }
+    tree->expand(root);
+    for (NodeStore::Id id = 1; id < store.size(); ++id) {
         QVERIFY(!tree->isExpanded(model.indexOf(id)));
     }
 
