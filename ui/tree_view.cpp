@@ -372,8 +372,8 @@ void TTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelI
     }
 }
 
-// Runs after the view took the node's rows away; its open descendants are still on the
-// model's side. With a new layout pending, the view only notes each change.
+// Runs after the view took the node's rows away, while it still marks the descendants
+// that were open. With a new layout pending, the view only notes each change.
 void TTreeView::setAsideOpenBelow(const QModelIndex& index) {
     if (movingOpenState_) {
         return;
