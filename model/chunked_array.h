@@ -58,6 +58,17 @@ public:
         chunks_.shrink_to_fit();
     }
 
+    // The chunks' addresses, null for the later slots of a block of several: they never
+    // move, so a copy of them stays valid until clear().
+    std::vector<const T*> chunkAddresses() const {
+        std::vector<const T*> addresses;
+        addresses.reserve(chunks_.size());
+        for (const auto& chunk : chunks_) {
+            addresses.push_back(chunk.get());
+        }
+        return addresses;
+    }
+
 private:
     std::vector<std::unique_ptr<T, detail::ChunkDeleter>> chunks_;
 };
@@ -78,6 +89,7 @@ public:
         ++size_;
         return slot;
     }
+    const ChunkList<T>& chunks() const { return chunks_; }
     T& operator[](std::size_t i) { return *chunks_.at(i); }
     const T& operator[](std::size_t i) const { return *chunks_.at(i); }
     void clear() {

@@ -77,6 +77,7 @@ public:
     }
     Unit* at(std::uint32_t offset) { return chunks_.at(offset); }
     const Unit* at(std::uint32_t offset) const { return chunks_.at(offset); }
+    const ChunkList<Unit>& chunks() const { return chunks_; }
     void clear() {
         chunks_.clear();
         used_ = 0;
@@ -184,8 +185,11 @@ void NodeStore::setSelectedIndex(Id id, int index) {
 }
 
 StoredText NodeStore::part(const Node& node, bool second) const {
+    return part(node, texts_->at(node.offset), second);
+}
+
+StoredText NodeStore::part(const Node& node, const char16_t* base, bool second) {
     const bool narrow = node.flags & kNarrowFlag;
-    const char16_t* base = texts_->at(node.offset);
     if (!second) {
         return {base, node.length1, narrow};
     }
@@ -210,6 +214,14 @@ StoredText NodeStore::objectCaption(Id id) const {
 StoredText NodeStore::path(Id id) const {
     const Node& node = nodes_[id];
     return part(node, node.flags & kOwnPathFlag);
+}
+
+NodeStore::Snapshot NodeStore::snapshot(std::size_t count) const {
+    Snapshot snapshot;
+    snapshot.size_ = std::min(count, nodes_.size());
+    snapshot.nodeChunks_ = nodes_.chunks().chunkAddresses();
+    snapshot.textChunks_ = texts_->chunks().chunkAddresses();
+    return snapshot;
 }
 
 }  // namespace tarvo

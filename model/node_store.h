@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -72,6 +73,10 @@ public:
     StoredText objectCaption(Id id) const;
     StoredText path(Id id) const;
 
+    class Snapshot;
+    // The first `count` nodes (all when fewer), for reading on another thread; see Snapshot.
+    Snapshot snapshot(std::size_t count = kMaxNodes) const;
+
 private:
     static constexpr std::uint8_t kValueFlag = 1;
     static constexpr std::uint8_t kNarrowFlag = 2;
@@ -101,11 +106,85 @@ private:
     std::uint32_t appendRoot(Id id);
     std::uint32_t appendChild(Id parent, Id id);
     StoredText part(const Node& node, bool second) const;
+    static StoredText part(const Node& node, const char16_t* texts, bool second);
+    // The arena units a node's texts take.
+    static std::uint64_t arenaUnits(const Node& node) {
+        const std::uint64_t units = std::uint64_t{node.length1} + node.length2;
+        return node.flags & kNarrowFlag ? (units + 1) / 2 : units;
+    }
 
     ChunkedArray<Node> nodes_;
     std::vector<Id> roots_;
     std::unique_ptr<Arena<char16_t>> texts_;
     std::unique_ptr<Arena<Id>> children_;
+};
+
+// The nodes that existed when it was taken, readable on another thread while the store's
+// own thread goes on adding nodes. It holds copies of the tables of chunk addresses (the
+// tables themselves move as they grow; the chunks never do) and reads only what never
+// changes once a node is added: its kind and its texts, not its child list or pictures.
+// It is valid until the store is cleared or destroyed.
+class NodeStore::Snapshot {
+public:
+    Snapshot() = default;
+
+    std::size_t size() const { return size_; }
+    bool isValue(Id id) const { return node(id).flags & kValueFlag; }
+    StoredText name(Id id) const { return part(node(id), texts(id), false); }
+    StoredText text(Id id) const { return part(node(id), texts(id), true); }
+    ValueKind kind(Id id) const { return static_cast<ValueKind>(node(id).flags >> kKindShift); }
+    StoredText objectCaption(Id id) const { return part(node(id), texts(id), false); }
+
+    // The raw bytes that hold the texts of the nodes [first, last), a piece per chunk they
+    // occupy, in order: `visit(bytes, size)` runs for each until it returns true. Narrow
+    // texts take one byte per unit, wide ones two, low byte first. Between texts there may
+    // be bytes of no node (the unused end of a chunk), never those of a later node.
+    // Nothing is visited when a text of these nodes is longer than a chunk: such nodes are
+    // read one by one.
+    enum class Scan { Finished, Stopped, Unreadable };
+    template <typename Visit>
+    Scan scanTexts(Id first, Id last, Visit visit) const {
+        if (first >= last) {
+            return Scan::Finished;
+        }
+        const Node& lastNode = node(last - 1);
+        const std::uint64_t begin = node(first).offset;
+        const std::uint64_t end = std::uint64_t{lastNode.offset} + arenaUnits(lastNode);
+        for (std::uint64_t chunk = begin >> kTextChunkBits; chunk << kTextChunkBits < end;
+             ++chunk) {
+            if (!textChunks_[chunk]) {
+                return Scan::Unreadable;
+            }
+        }
+        for (std::uint64_t at = begin; at < end;) {
+            const std::uint64_t pieceEnd = std::min(end, (at | (kTextChunkUnits - 1)) + 1);
+            const auto* bytes = reinterpret_cast<const unsigned char*>(
+                textChunks_[at >> kTextChunkBits] + (at & (kTextChunkUnits - 1)));
+            if (visit(bytes, static_cast<std::size_t>(2 * (pieceEnd - at)))) {
+                return Scan::Stopped;
+            }
+            at = pieceEnd;
+        }
+        return Scan::Finished;
+    }
+
+private:
+    friend class NodeStore;
+    static constexpr std::size_t kNodeChunkBits = ChunkList<Node>::kChunkBits;
+    static constexpr std::size_t kTextChunkBits = ChunkList<char16_t>::kChunkBits;
+    static constexpr std::uint64_t kTextChunkUnits = ChunkList<char16_t>::kChunkSize;
+
+    const Node& node(Id id) const {
+        return nodeChunks_[id >> kNodeChunkBits][id & ((std::size_t{1} << kNodeChunkBits) - 1)];
+    }
+    const char16_t* texts(Id id) const {
+        const std::uint32_t offset = node(id).offset;
+        return textChunks_[offset >> kTextChunkBits] + (offset & (kTextChunkUnits - 1));
+    }
+
+    std::vector<const Node*> nodeChunks_;
+    std::vector<const char16_t*> textChunks_;
+    std::size_t size_ = 0;
 };
 
 }  // namespace tarvo
