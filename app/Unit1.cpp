@@ -75,6 +75,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     panel2Layout->setSpacing(0);
     panel2Layout->addWidget(Memo1, 1);
     panel2Layout->addWidget(Panel3);
+    // In the top bar, which is created before the tree and so is destroyed first: the find
+    // bar's search stops before the tree's nodes go.
+    FindBar1 = new TFindBar(Panel1, TreeView1);
 
     Panel4 = new TPanel(this);
     Panel4->setGeometry(scaled(120), scaled(112), scaled(200), scaled(70));
@@ -160,6 +163,11 @@ void TForm1::alignControls() {
     const int paneWidth = Panel2->width();
     const int splitterWidth = scaled(3);
     Panel1->setGeometry(0, 0, width(), top);
+    const int findLeft = scaled(108);
+    const QSize find = FindBar1->sizeHint();
+    FindBar1->setGeometry(findLeft, (top - find.height()) / 2,
+                          std::max(0, std::min(find.width(), width() - findLeft - scaled(4))),
+                          find.height());
     Panel2->setGeometry(width() - paneWidth, top, paneWidth, height);
     Splitter1->setGeometry(width() - paneWidth - splitterWidth, top, splitterWidth, height);
     TreeView1->setGeometry(0, top, std::max(0, width() - paneWidth - splitterWidth), height);
@@ -178,7 +186,11 @@ void TForm1::showEvent(QShowEvent* event) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease && watched == windowHandle()) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (!key->isAutoRepeat()) {
+        // In the find field Ctrl+V pastes a text to look for.
+        const bool pasteIntoFind = FindBar1->Field()->hasFocus() &&
+                                   (key->modifiers() & Qt::ControlModifier) &&
+                                   key->key() == Qt::Key_V;
+        if (!key->isAutoRepeat() && !pasteIntoFind) {
             runHandler(this, [&] { FormKeyUp(key->key(), key->modifiers()); });
         }
     }

@@ -9,6 +9,7 @@
 #include "platform/text/string_reader.h"
 #include "ui/activity_indicator.h"
 #include "ui/controls.h"
+#include "ui/find_bar.h"
 #include "ui/image_list.h"
 #include "ui/memo.h"
 #include "ui/splitter.h"
@@ -37,6 +38,7 @@ public:
     TSpeedButton* SpeedButton2;
     TPanel* Panel4;
     TActivityIndicator* ActivityIndicator1;
+    TFindBar* FindBar1;  // in the top bar, right of the buttons
 
     void SpeedButton1Click();
     // What the open button does with the chosen file; a missing or empty file changes

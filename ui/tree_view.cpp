@@ -139,6 +139,10 @@ void TreeModel::clear() {
     endResetModel();
 }
 
+std::size_t TreeModel::announcedNodes() const {
+    return updateDepth_ > 0 || rootsWaiting_ ? firstUnannounced_ : store_.size();
+}
+
 QModelIndex TreeModel::indexOf(NodeStore::Id id) const {
     if (id == NodeStore::kNone) {
         return {};

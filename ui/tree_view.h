@@ -58,6 +58,9 @@ public:
     // long root array quadratic.
     void endUpdate(bool rootsMayWait = false);
 
+    // Nodes from the first up to this many are announced to views; those after wait for
+    // the end of the update or for their root.
+    std::size_t announcedNodes() const;
     QModelIndex indexOf(NodeStore::Id id) const;
     NodeStore::Id idOf(const QModelIndex& index) const;
 

@@ -1,0 +1,230 @@
+#include "ui/find_bar.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QShortcut>
+#include <algorithm>
+
+namespace tarvo {
+namespace {
+
+// New nodes of a load are searched at most this often.
+constexpr int kExtendMs = 100;
+
+// Where no search is shown the field keeps the window's colours; a search that finds
+// nothing tints its background red, blended into the palette so dark themes stay readable.
+QColor warningBase(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base);
+    const QColor warning(255, 96, 96);
+    auto mix = [](int a, int b) { return (a + b) / 2; };
+    return QColor(mix(base.red(), warning.red()), mix(base.green(), warning.green()),
+                  mix(base.blue(), warning.blue()));
+}
+
+}  // namespace
+
+TFindBar::TFindBar(QWidget* parent, TTreeView* tree) : QWidget(parent), tree_(tree) {
+    field_ = new QLineEdit(this);
+    field_->setPlaceholderText(QStringLiteral("Find (Ctrl+F)"));
+    field_->setClearButtonEnabled(true);
+    // Tab moves between the tree and the listing only; the field takes the focus by a
+    // click or Ctrl+F.
+    field_->setFocusPolicy(Qt::ClickFocus);
+    field_->installEventFilter(this);
+    count_ = new QLabel(this);
+    count_->setMinimumWidth(
+        count_->fontMetrics().horizontalAdvance(QStringLiteral("0000 of 00000000")));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(field_, 1);
+    layout->addWidget(count_);
+    connect(field_, &QLineEdit::textEdited, this, &TFindBar::textEdited);
+
+    QWidget* window = parent->window();
+    auto shortcut = [&](QKeySequence keys, void (TFindBar::*act)()) {
+        auto* key = new QShortcut(keys, window);
+        key->setContext(Qt::WindowShortcut);
+        connect(key, &QShortcut::activated, this, act);
+    };
+    shortcut(QKeySequence::Find, &TFindBar::open);
+    shortcut(QKeySequence(Qt::Key_F3), &TFindBar::findNext);
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &TFindBar::findPrevious);
+
+    // A load clears the store: the search stops reading it first.
+    TreeModel& model = tree_->Model();
+    connect(&model, &TreeModel::modelAboutToBeReset, this, &TFindBar::storeCleared);
+    connect(&model, &TreeModel::rowsInserted, this, &TFindBar::nodesAdded);
+    extendTimer_.setSingleShot(true);
+    extendTimer_.setInterval(kExtendMs);
+    connect(&extendTimer_, &QTimer::timeout, this, &TFindBar::extendSearch);
+}
+
+TFindBar::~TFindBar() = default;
+
+QSize TFindBar::sizeHint() const {
+    return {field_->fontMetrics().horizontalAdvance(u'x') * 28 + count_->minimumWidth(),
+            field_->sizeHint().height()};
+}
+
+void TFindBar::open() {
+    field_->setFocus(Qt::ShortcutFocusReason);
+    field_->selectAll();
+}
+
+bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers() & Qt::ShiftModifier) {
+                findPrevious();
+            } else {
+                findNext();
+            }
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+NodeStore::Id TFindBar::selectedNode() const {
+    return tree_->Model().idOf(tree_->currentIndex());
+}
+
+void TFindBar::textEdited(const QString& text) {
+    if (text.isEmpty()) {
+        close();
+        field_->setFocus();
+        return;
+    }
+    const NodeStore::Id selected = selectedNode();
+    find(selected == NodeStore::kNone ? 0 : selected, true);
+}
+
+void TFindBar::findNext() {
+    const NodeStore::Id selected = selectedNode();
+    find(selected == NodeStore::kNone ? 0 : selected + 1, true);
+}
+
+// From the node before the selected one; with none before it, from the last.
+void TFindBar::findPrevious() {
+    const NodeStore::Id selected = selectedNode();
+    find(selected == NodeStore::kNone || selected == 0 ? NodeStore::kNone - 1 : selected - 1,
+         false);
+}
+
+void TFindBar::find(NodeStore::Id from, bool forward) {
+    const QString text = field_->text();
+    if (text.isEmpty()) {
+        return;
+    }
+    if (!worker_) {
+        worker_ = std::make_unique<FindWorker>([this] {
+            QMetaObject::invokeMethod(this, &TFindBar::takeReports, Qt::QueuedConnection);
+        });
+    }
+    TreeModel& model = tree_->Model();
+    search_ = worker_->find(text.toStdU16String(), model.store().snapshot(model.announcedNodes()),
+                            from, forward);
+}
+
+void TFindBar::close() {
+    if (worker_) {
+        worker_->cancel();
+    }
+    search_ = 0;
+    match_ = NodeStore::kNone;
+    count_->clear();
+    setNothingFound(false);
+    extendTimer_.stop();
+    tree_->setFocus(Qt::OtherFocusReason);
+}
+
+void TFindBar::storeCleared() {
+    if (worker_) {
+        worker_->cancel();
+    }
+    extendTimer_.stop();
+    if (search_ != 0) {
+        search_ = 0;
+        match_ = NodeStore::kNone;
+        count_->clear();
+        setNothingFound(false);
+    }
+}
+
+void TFindBar::nodesAdded() {
+    if (search_ != 0 && !extendTimer_.isActive()) {
+        extendTimer_.start();
+    }
+}
+
+void TFindBar::extendSearch() {
+    if (search_ != 0 && worker_) {
+        TreeModel& model = tree_->Model();
+        worker_->extend(model.store().snapshot(model.announcedNodes()));
+    }
+}
+
+void TFindBar::takeReports() {
+    if (!worker_) {
+        return;
+    }
+    for (const FindReport& report : worker_->take()) {
+        if (report.search == search_) {
+            showReport(report);
+        }
+    }
+}
+
+void TFindBar::showReport(const FindReport& report) {
+    rank_ = report.rank;
+    total_ = report.total;
+    counted_ = report.counted;
+    if (report.found) {
+        match_ = report.match;
+        setNothingFound(match_ == NodeStore::kNone);
+        if (match_ != NodeStore::kNone) {
+            showMatch(match_);
+        }
+    }
+    showCount();
+}
+
+void TFindBar::showCount() {
+    if (match_ == NodeStore::kNone) {
+        count_->setText(nothingFound_ ? QStringLiteral("0 of %1").arg(total_) : QString());
+        return;
+    }
+    // Until the count reaches the match its place is not known.
+    const QString rank = rank_ > 0 ? QString::number(rank_) : QStringLiteral("\u2026");
+    count_->setText(QStringLiteral("%1 of %2").arg(rank).arg(std::max(total_, rank_)));
+}
+
+// The match is selected with its parents expanded and scrolled into view; the listing
+// follows the tree's selection to its line.
+void TFindBar::showMatch(NodeStore::Id id) {
+    TreeModel& model = tree_->Model();
+    const QModelIndex index = model.indexOf(id);
+    std::vector<QModelIndex> parents;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+        parents.push_back(parent);
+    }
+    std::for_each(parents.rbegin(), parents.rend(),
+                  [this](const QModelIndex& parent) { tree_->expand(parent); });
+    tree_->setCurrentIndex(index);
+    tree_->scrollTo(index);
+}
+
+void TFindBar::setNothingFound(bool nothing) {
+    nothingFound_ = nothing;
+    QPalette palette = field_->palette();
+    palette.setColor(QPalette::Base, nothing ? warningBase(this->palette())
+                                             : this->palette().color(QPalette::Base));
+    field_->setPalette(palette);
+}
+
+}  // namespace tarvo

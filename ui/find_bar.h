@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+#include "load/find_worker.h"
+#include "ui/tree_view.h"
+
+namespace tarvo {
+
+// The find field of the top bar with its "k of N" count. Typing looks for the text in the
+// tree's captions, ignoring case, from the selected node on; Enter or F3 goes to the next
+// match, Shift+Enter or Shift+F3 to the previous, wrapping at the ends; a match is selected
+// in the tree, which the listing follows. Escape ends the search and gives the tree the
+// focus. The search runs on a worker thread over the nodes the tree shows, also while a
+// document loads, and never makes the window wait.
+//
+// The tree's nodes must outlive the bar: in the window it is created, and so destroyed,
+// before the tree.
+class TFindBar final : public QWidget {
+    Q_OBJECT
+public:
+    TFindBar(QWidget* parent, TTreeView* tree);
+    ~TFindBar() override;
+
+    QLineEdit* Field() const { return field_; }
+    // "k of N", empty while no search is shown.
+    QString CountText() const { return count_->text(); }
+    // True while the last search found nothing.
+    bool NothingFound() const { return nothingFound_; }
+    // The place the window gives the bar, as wide as fits up to a limit.
+    QSize sizeHint() const override;
+
+    // Ctrl+F: the field takes the focus with its text selected.
+    void open();
+    void findNext();
+    void findPrevious();
+    // Escape: the search ends, the tree takes the focus; the selection stays.
+    void close();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void textEdited(const QString& text);
+    void find(NodeStore::Id from, bool forward);
+    void takeReports();
+    void showReport(const FindReport& report);
+    void showMatch(NodeStore::Id id);
+    void showCount();
+    void setNothingFound(bool nothing);
+    void nodesAdded();
+    void extendSearch();
+    void storeCleared();
+    NodeStore::Id selectedNode() const;
+
+    TTreeView* tree_;
+    QLineEdit* field_;
+    QLabel* count_;
+    std::unique_ptr<FindWorker> worker_;
+    std::uint64_t search_ = 0;  // the search shown, 0 for none
+    NodeStore::Id match_ = NodeStore::kNone;
+    std::size_t rank_ = 0;
+    std::size_t total_ = 0;
+    bool counted_ = false;
+    bool nothingFound_ = false;
+    QTimer extendTimer_;
+};
+
+}  // namespace tarvo
