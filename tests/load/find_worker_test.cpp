@@ -24,6 +24,9 @@ public:
 
     FindWorker& worker() { return worker_; }
 
+    // Reports of other searches taken so far, which the window would drop.
+    int stale() const { return stale_; }
+
     // The reports of `search` until one passes `done`, which is returned.
     FindReport waitFor(std::uint64_t search, const std::function<bool(const FindReport&)>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -34,7 +37,10 @@ public:
             while (!waiting_.empty()) {
                 const FindReport report = waiting_.front();
                 waiting_.pop_front();
-                EXPECT_EQ(report.search, search);
+                if (report.search != search) {
+                    ++stale_;
+                    continue;
+                }
                 if (done(report)) {
                     return report;
                 }
@@ -66,6 +72,7 @@ private:
     }
 
     std::deque<FindReport> waiting_;
+    int stale_ = 0;
     std::mutex mutex_;
     bool wake_ = false;
     std::condition_variable woken_;
