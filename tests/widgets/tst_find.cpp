@@ -1,0 +1,259 @@
+// Finding in the window: Ctrl+F, typing, next and previous with wrapping, the count, no
+// match, Escape, searching while a document loads and while a new load clears the tree,
+// and search texts no one would type.
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+
+#include "app/Unit1.h"
+#include "tests/support/test_documents.h"
+
+using namespace tarvo;
+
+namespace {
+
+// Node ids: 0 JSON, 1 name:Ann, 2 city:Oslo, 3 friends[0], 4 name:Bob, 5 city:Kraków,
+// 6 friends[1], 7 name:Cid, 8 city:Oslo, 9 note:OSLO!
+constexpr char16_t kFriends[] =
+    uR"({"name":"Ann","city":"Oslo","friends":[{"name":"Bob","city":"Kraków"},)"
+    uR"({"name":"Cid","city":"Oslo"}],"note":"OSLO!"})";
+
+}  // namespace
+
+class FindTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void ctrlFOpensTheField();
+    void typingSelectsTheFirstMatchAndMarksItsLine();
+    void nextAndPreviousWrap();
+    void searchStartsAtTheSelectedNode();
+    void noMatchWarnsAndKeepsTheSelection();
+    void escapeEndsTheSearchOnTheTree();
+    void eachKeystrokeReplacesTheSearch();
+    void findsDuringALoadAndInNodesStillToCome();
+    void aNewLoadDuringASearch();
+    void unusualSearchTexts_data();
+    void unusualSearchTexts();
+    void ctrlVInTheFieldPastesTheText();
+
+private:
+    void load(std::u16string_view text);
+    void type(const QString& text);
+    NodeStore::Id selected() const;
+    QString count() const { return form_->FindBar1->CountText(); }
+
+    std::unique_ptr<TForm1> form_;
+};
+
+void FindTest::init() {
+    form_ = std::make_unique<TForm1>();
+    form_->resize(900, 500);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void FindTest::cleanup() {
+    form_.reset();
+}
+
+void FindTest::load(std::u16string_view text) {
+    form_->loadJson(std::u16string(text));
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 60000);
+}
+
+void FindTest::type(const QString& text) {
+    QTest::keyClick(form_.get(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(form_->FindBar1->Field(), text);
+}
+
+NodeStore::Id FindTest::selected() const {
+    return form_->TreeView1->Model().idOf(form_->TreeView1->currentIndex());
+}
+
+void FindTest::ctrlFOpensTheField() {
+    form_->FindBar1->Field()->setText("old");
+    QVERIFY(form_->TreeView1->hasFocus());
+    QTest::keyClick(form_.get(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(form_->FindBar1->Field()->hasFocus());
+    QCOMPARE(form_->FindBar1->Field()->selectedText(), QString("old"));
+    // Tab still goes between the tree and the listing only.
+    form_->TreeView1->setFocus();
+    QTest::keyClick(form_->TreeView1, Qt::Key_Tab);
+    QVERIFY(form_->Memo1->hasFocus());
+}
+
+void FindTest::typingSelectsTheFirstMatchAndMarksItsLine() {
+    load(kFriends);
+    type("oslo");
+    QTRY_COMPARE(selected(), NodeStore::Id{2});
+    QTRY_COMPARE(count(), QString("1 of 3"));
+    QVERIFY(!form_->FindBar1->NothingFound());
+    // The listing's line 1, "city = Oslo (string)", is selected whole.
+    QCOMPARE(form_->Memo1->caret(), (MemoPos{1, 0}));
+    QCOMPARE(form_->Memo1->anchor(), (MemoPos{1, 20}));
+    QVERIFY(form_->FindBar1->Field()->hasFocus());
+}
+
+void FindTest::nextAndPreviousWrap() {
+    load(kFriends);
+    type("OSLO");
+    QTRY_COMPARE(selected(), NodeStore::Id{2});
+    QWidget* field = form_->FindBar1->Field();
+    struct Step {
+        QWidget* target;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        NodeStore::Id node;
+        const char* count;
+    };
+    const Step steps[] = {
+        {field, Qt::Key_Return, Qt::NoModifier, 8, "2 of 3"},
+        {field, Qt::Key_Enter, Qt::NoModifier, 9, "3 of 3"},
+        {field, Qt::Key_Return, Qt::NoModifier, 2, "1 of 3"},     // wraps to the first
+        {field, Qt::Key_Return, Qt::ShiftModifier, 9, "3 of 3"},  // and back to the last
+        {field, Qt::Key_Return, Qt::ShiftModifier, 8, "2 of 3"},
+        {form_.get(), Qt::Key_F3, Qt::NoModifier, 9, "3 of 3"},
+        {form_.get(), Qt::Key_F3, Qt::NoModifier, 2, "1 of 3"},
+        {form_.get(), Qt::Key_F3, Qt::ShiftModifier, 9, "3 of 3"},
+    };
+    for (const Step& step : steps) {
+        QTest::keyClick(step.target, step.key, step.modifiers);
+        QTRY_COMPARE(selected(), step.node);
+        QTRY_COMPARE(count(), QString(step.count));
+    }
+    // The match's parent was expanded to show it.
+    QVERIFY(form_->TreeView1->isExpanded(form_->TreeView1->Model().indexOf(6)));
+    QCOMPARE(form_->Memo1->caret().line, 8);  // "note = OSLO! (string)"
+}
+
+void FindTest::searchStartsAtTheSelectedNode() {
+    load(kFriends);
+    TreeModel& model = form_->TreeView1->Model();
+    form_->TreeView1->setCurrentIndex(model.indexOf(5));
+    type("oslo");
+    QTRY_COMPARE(selected(), NodeStore::Id{8});
+    QTRY_COMPARE(count(), QString("2 of 3"));
+    // The user moves on in the tree; the next match is the one after the selection.
+    form_->TreeView1->setCurrentIndex(model.indexOf(1));
+    QTest::keyClick(form_->FindBar1->Field(), Qt::Key_Return);
+    QTRY_COMPARE(selected(), NodeStore::Id{2});
+}
+
+void FindTest::noMatchWarnsAndKeepsTheSelection() {
+    load(kFriends);
+    type("krak");
+    QTRY_COMPARE(selected(), NodeStore::Id{5});
+    const QColor normal = form_->FindBar1->Field()->palette().color(QPalette::Base);
+    type("zzz");
+    QTRY_VERIFY(form_->FindBar1->NothingFound());
+    QCOMPARE(count(), QString("0 of 0"));
+    QVERIFY(form_->FindBar1->Field()->palette().color(QPalette::Base) != normal);
+    QCOMPARE(selected(), NodeStore::Id{5});
+    QTest::keyClick(form_->FindBar1->Field(), Qt::Key_Return);
+    QTest::qWait(50);
+    QCOMPARE(selected(), NodeStore::Id{5});
+    // Found again, the warning goes.
+    form_->FindBar1->Field()->clear();
+    type("cid");
+    QTRY_COMPARE(selected(), NodeStore::Id{7});
+    QVERIFY(!form_->FindBar1->NothingFound());
+    QCOMPARE(form_->FindBar1->Field()->palette().color(QPalette::Base), normal);
+}
+
+void FindTest::escapeEndsTheSearchOnTheTree() {
+    load(kFriends);
+    type("bob");
+    QTRY_COMPARE(selected(), NodeStore::Id{4});
+    QTest::keyClick(form_->FindBar1->Field(), Qt::Key_Escape);
+    QVERIFY(form_->TreeView1->hasFocus());
+    QCOMPARE(selected(), NodeStore::Id{4});
+    QCOMPARE(count(), QString());
+    QCOMPARE(form_->FindBar1->Field()->text(), QString("bob"));
+    // F3 takes the search up again from the selection.
+    QTest::keyClick(form_.get(), Qt::Key_F3);
+    QTRY_COMPARE(count(), QString("1 of 1"));
+    QCOMPARE(selected(), NodeStore::Id{4});
+}
+
+void FindTest::eachKeystrokeReplacesTheSearch() {
+    load(testing::arrayOf(100000, testing::kWideRecord));
+    // Every keystroke starts a search over 600,000 nodes; only the last one's shows.
+    type("tags[2]:nullx");
+    QTRY_VERIFY(form_->FindBar1->NothingFound());
+    QTest::keyClick(form_->FindBar1->Field(), Qt::Key_Backspace);
+    QTRY_COMPARE(selected(), NodeStore::Id{5});
+    QTRY_COMPARE_WITH_TIMEOUT(count(), QString("1 of 100000"), 30000);
+}
+
+void FindTest::findsDuringALoadAndInNodesStillToCome() {
+    std::u16string text = testing::arrayOf(300000);
+    text.replace(text.size() - 3, 3, u"{\"late\":\"yes\"}]");
+    form_->loadJson(text);
+    QVERIFY(form_->Walking());
+    type("name:N");
+    QTRY_COMPARE(selected(), NodeStore::Id{2});
+    QTRY_VERIFY(form_->Walking() ? count().startsWith("1 of ") : true);
+    form_->FindBar1->Field()->clear();
+    type("late:yes");
+    // Not there yet; found once the walk has built it.
+    QTRY_COMPARE_WITH_TIMEOUT(selected(), NodeStore::Id{900001}, 60000);
+    QTRY_COMPARE(count(), QString("1 of 1"));
+    QVERIFY(!form_->FindBar1->NothingFound());
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 60000);
+}
+
+void FindTest::aNewLoadDuringASearch() {
+    load(testing::arrayOf(300000, testing::kWideRecord));
+    type("a text that is nowhere");
+    // The search runs over 1.8 million nodes while a load clears them.
+    form_->loadJson(std::u16string(kFriends));
+    QCOMPARE(count(), QString());
+    QVERIFY(!form_->FindBar1->NothingFound());
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 60000);
+    QTest::keyClick(form_->FindBar1->Field(), Qt::Key_Backspace);
+    form_->FindBar1->Field()->setText("ann");
+    QTest::keyClick(form_->FindBar1->Field(), Qt::Key_Return);
+    QTRY_COMPARE(selected(), NodeStore::Id{1});
+}
+
+void FindTest::unusualSearchTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("a megabyte") << QString(1 << 20, u'o') << false;
+    QTest::newRow("NUL") << QString(QChar(0)) << false;
+    QTest::newRow("unpaired surrogates") << QString(QChar(0xD800)) + QChar(0xDFFF) << false;
+    QTest::newRow("only spaces") << QString("   ") << false;
+    QTest::newRow("one space") << QString(" ") << true;
+}
+
+// Whatever the text, the search answers and the window goes on working.
+void FindTest::unusualSearchTexts() {
+    QFETCH(QString, text);
+    QFETCH(bool, found);
+    load(kFriends);
+    QTest::keyClick(form_.get(), Qt::Key_F, Qt::ControlModifier);
+    form_->FindBar1->Field()->insert(text);
+    QTRY_VERIFY_WITH_TIMEOUT(form_->FindBar1->NothingFound() || selected() != NodeStore::kNone,
+                             30000);
+    QCOMPARE(!form_->FindBar1->NothingFound(), found);
+    form_->FindBar1->Field()->clear();
+    type("cid");
+    QTRY_COMPARE(selected(), NodeStore::Id{7});
+}
+
+void FindTest::ctrlVInTheFieldPastesTheText() {
+    load(kFriends);
+    QGuiApplication::clipboard()->setText("[1,2,3]");
+    QTest::keyClick(form_.get(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(form_->FindBar1->Field(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form_->FindBar1->Field()->text(), QString("[1,2,3]"));
+    QTest::qWait(50);
+    QVERIFY(!form_->Walking());
+    QCOMPARE(form_->TreeView1->Items().Count(), std::size_t{10});
+}
+
+QTEST_MAIN(FindTest)
+#include "tst_find.moc"
