@@ -11,6 +11,15 @@
 //   stall_end_s  when that gap ended
 //   frames     busy indicator frames painted during the walk
 //   nodes, lines   what the tree and the listing hold at the end
+//   find_first_ms  typing (as one paste) the caption of the last node into the find
+//                  field, nothing selected: until a match is selected
+//   find_first_at  the id of that match
+//   find_first_stall_ms  the longest gap between turns of the event loop meanwhile: the
+//                  tree's layout of the parents it expands to show the match
+//   find_count_ms  the same text again, nothing selected: until its place and count are
+//                  final
+//   find_none_ms   typing a text that occurs nowhere: until the field says so
+//   find_stall_ms  the longest gap between turns of the event loop during the last two
 // With --paste it loads a 1 KB document through loadJson several times and prints the
 // first and the median time from loadJson to the finishing step.
 //
@@ -20,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +41,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "ui/node_text.h"
 
 namespace {
 
@@ -200,6 +211,86 @@ void settle(int milliseconds) {
     idle.exec();
 }
 
+// Times the find field after a load: how long until a search answers and the longest turn
+// of the event loop meanwhile.
+class FindWatch final : public QObject {
+public:
+    explicit FindWatch(TForm1& form) : form_(form) {
+        ticker_.setTimerType(Qt::PreciseTimer);
+        ticker_.setInterval(1);
+        connect(&ticker_, &QTimer::timeout, this, [this] { tick(); });
+    }
+
+    // Types `text` as a paste into the find field and runs the event loop until `done`;
+    // returns the milliseconds it took, -1 when a minute was not enough.
+    double run(const QString& text, const std::function<bool()>& done) {
+        QLineEdit* field = form_.FindBar1->Field();
+        field->clear();
+        field->setFocus();
+        clock_.start();
+        lastTickNs_ = 0;
+        longestGapNs_ = 0;
+        ticker_.start();
+        field->insert(text);
+        while (!done() && clock_.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        }
+        const double ms = done() ? clock_.nsecsElapsed() / 1e6 : -1;
+        tick();
+        ticker_.stop();
+        return ms;
+    }
+    double longestGapMs() const { return longestGapNs_ / 1e6; }
+
+private:
+    void tick() {
+        const qint64 now = clock_.nsecsElapsed();
+        longestGapNs_ = std::max(longestGapNs_, now - lastTickNs_);
+        lastTickNs_ = now;
+    }
+
+    TForm1& form_;
+    QTimer ticker_;
+    QElapsedTimer clock_;
+    qint64 lastTickNs_ = 0;
+    qint64 longestGapNs_ = 0;
+};
+
+// The find figures: see the top of this file.
+QString benchFind(TForm1& form) {
+    const tarvo::TreeModel& model = form.TreeView1->Model();
+    if (model.store().size() == 0) {
+        return {};
+    }
+    const auto last = static_cast<tarvo::NodeStore::Id>(model.store().size() - 1);
+    const QString lastCaption = tarvo::nodeCaption(model.store(), last, 200);
+    auto selected = [&] { return model.idOf(form.TreeView1->currentIndex()); };
+    FindWatch watch(form);
+    settle(200);
+    const double first =
+        watch.run(lastCaption, [&] { return selected() != tarvo::NodeStore::kNone; });
+    const double firstStall = watch.longestGapMs();
+    const tarvo::NodeStore::Id firstAt = selected();
+    form.TreeView1->setCurrentIndex({});
+    const double count = watch.run(lastCaption, [&] {
+        return selected() != tarvo::NodeStore::kNone && form.FindBar1->CountDone() &&
+               !form.FindBar1->CountText().startsWith(u'\u2026');
+    });
+    double stall = watch.longestGapMs();
+    const double none =
+        watch.run(QStringLiteral("xyzzy"), [&] { return form.FindBar1->NothingFound(); });
+    stall = std::max(stall, watch.longestGapMs());
+    return QStringLiteral(
+               "find_first_ms=%1 find_first_at=%2 find_first_stall_ms=%3 find_count_ms=%4 "
+               "find_none_ms=%5 find_stall_ms=%6")
+        .arg(first, 0, 'f', 1)
+        .arg(firstAt)
+        .arg(firstStall, 0, 'f', 1)
+        .arg(count, 0, 'f', 1)
+        .arg(none, 0, 'f', 1)
+        .arg(stall, 0, 'f', 1);
+}
+
 int benchFile(TForm1& form, const std::string& fileName) {
     const double baseMb = statusMegabytes("VmRSS");
     LoadWatch watch(form);
@@ -207,11 +298,13 @@ int benchFile(TForm1& form, const std::string& fileName) {
     watch.run([&] { form.openFile(fileName); });
     std::printf(
         "seconds=%.3f paint_s=%.3f peak_mb=%.1f base_mb=%.1f open_ms=%.1f stall_ms=%.1f "
-        "stall_cpu_ms=%.1f stall_end_s=%.3f stall_in=%s frames=%d nodes=%zu lines=%d\n",
+        "stall_cpu_ms=%.1f stall_end_s=%.3f stall_in=%s frames=%d nodes=%zu lines=%d",
         watch.seconds(), watch.paintSeconds(), statusMegabytes("VmHWM"), baseMb, watch.startMs(),
         watch.longestGapMs(), watch.longestGapCpuMs(), watch.longestGapEndSeconds(),
         qPrintable(watch.longestEvent()), watch.frames(), form.TreeView1->Items().Count(),
         form.Memo1->Lines().Count());
+    qApp->removeEventFilter(&watch);
+    std::printf(" %s\n", qPrintable(benchFind(form)));
     return 0;
 }
 

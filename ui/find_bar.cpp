@@ -209,12 +209,7 @@ void TFindBar::showCount() {
 void TFindBar::showMatch(NodeStore::Id id) {
     TreeModel& model = tree_->Model();
     const QModelIndex index = model.indexOf(id);
-    std::vector<QModelIndex> parents;
-    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
-        parents.push_back(parent);
-    }
-    std::for_each(parents.rbegin(), parents.rend(),
-                  [this](const QModelIndex& parent) { tree_->expand(parent); });
+    tree_->ExpandParentsOf(index);
     tree_->setCurrentIndex(index);
     tree_->scrollTo(index);
 }

@@ -32,6 +32,8 @@ public:
     QString CountText() const { return count_->text(); }
     // True while the last search found nothing.
     bool NothingFound() const { return nothingFound_; }
+    // True once the count covers every node searched.
+    bool CountDone() const { return counted_; }
     // The place the window gives the bar, as wide as fits up to a limit.
     QSize sizeHint() const override;
 

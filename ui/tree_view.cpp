@@ -322,6 +322,26 @@ void TTreeView::SetImages(const TImageList* images) {
     }
 }
 
+// Expanding a node lays out the rows below it at once, and inserting them moves every row
+// after: a path of dozens of parents under a root of a hundred thousand children took
+// half a second. With a layout pending, expand() only notes the node, and the one layout
+// that follows costs about what one expansion did.
+void TTreeView::ExpandParentsOf(const QModelIndex& index) {
+    std::vector<QModelIndex> parents;
+    for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
+        if (!isExpanded(parent)) {
+            parents.push_back(parent);
+        }
+    }
+    if (parents.empty()) {
+        return;
+    }
+    scheduleDelayedItemsLayout();
+    for (auto parent = parents.rbegin(); parent != parents.rend(); ++parent) {
+        expand(*parent);
+    }
+}
+
 TTreeNode TTreeView::TopItem() const {
     if (model_->rowCount() == 0) {
         return {};
