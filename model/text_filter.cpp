@@ -126,8 +126,8 @@ bool anyPairPasses(const unsigned char* bytes, std::ptrdiff_t distance,
         unsigned char other = 0;
         for (int t = 0; t < count; ++t) {
             rare |= static_cast<unsigned char>((bytes[k] | rareMask[t]) == rareValue[t]);
-            other |= static_cast<unsigned char>(((near[k] | otherMask[t]) == otherValue[t]) |
-                                                ((far[k] | otherMask[t]) == otherValue[t]));
+            other |= static_cast<unsigned char>((near[k] | otherMask[t]) == otherValue[t]);
+            other |= static_cast<unsigned char>((far[k] | otherMask[t]) == otherValue[t]);
         }
         hit |= static_cast<unsigned char>(rare & other);
     }
