@@ -30,16 +30,16 @@ using namespace tarvo;
 namespace {
 
 #if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitizer = true;
+#define TARVO_THREAD_SANITIZER 1
 #elif defined(__has_feature)
 #if __has_feature(thread_sanitizer)
-constexpr bool kThreadSanitizer = true;
-#else
-constexpr bool kThreadSanitizer = false;
+#define TARVO_THREAD_SANITIZER 1
 #endif
-#else
-constexpr bool kThreadSanitizer = false;
 #endif
+#ifndef TARVO_THREAD_SANITIZER
+#define TARVO_THREAD_SANITIZER 0
+#endif
+constexpr bool kThreadSanitizer = TARVO_THREAD_SANITIZER;
 
 // Allocations of exactly this many bytes fail once, then succeed again: a way to make one
 // chosen object's construction run out of memory.
@@ -71,6 +71,8 @@ QByteArray millionBraces() {
 
 }  // namespace
 
+// ThreadSanitizer's run-time library brings its own allocation operators.
+#if !TARVO_THREAD_SANITIZER
 void* operator new(std::size_t bytes) {
     std::size_t failing = bytes;
     if (bytes != 0 && failAllocationOf.compare_exchange_strong(failing, 0)) {
@@ -89,6 +91,7 @@ void operator delete(void* memory) noexcept {
 void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
+#endif
 
 Q_DECLARE_METATYPE(std::function<void(tarvo::TForm1&)>)
 
@@ -286,8 +289,10 @@ void RobustnessTest::busyStateEndsWhateverFails_data() {
         [=](TForm1& form) { failOnce(&form.TreeView1->Model(), form); });
     QTest::newRow("the listing's update") << std::function<void(TForm1&)>(
         [=](TForm1& form) { failOnce(&form.Memo1->Lines(), form); });
-    QTest::newRow("memory for the worker")
-        << std::function<void(TForm1&)>([](TForm1&) { failAllocationOf = sizeof(WalkWorker); });
+    if (!kThreadSanitizer) {
+        QTest::newRow("memory for the worker")
+            << std::function<void(TForm1&)>([](TForm1&) { failAllocationOf = sizeof(WalkWorker); });
+    }
 }
 
 // A failure around applying the walk's steps, or while the walk starts, is shown in the
