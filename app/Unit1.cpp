@@ -1,12 +1,15 @@
 #include "app/Unit1.h"
 
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include "app/busy_place.h"
+#include "app/drop_source.h"
 #include "app/error_box.h"
 #include "load/file_source.h"
 #include "load/qt_glue.h"
@@ -86,9 +89,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ActivityIndicator1->SetFrameDelay(50);
     ActivityIndicator1->SetAnimate(true);
 
-    OpenDialog1 = std::make_unique<TOpenDialog>(QStringList{QStringLiteral("JSON FILE (*.json)"),
-                                                            QStringLiteral("JS (*.js)"),
-                                                            QStringLiteral("TEXT (*.txt)")});
+    OpenDialog1 = std::make_unique<TOpenDialog>(
+        QStringList{QStringLiteral("JSON FILE (*.json)"), QStringLiteral("JS (*.js)"),
+                    QStringLiteral("TEXT (*.txt)"), QStringLiteral("All files (*)")});
 
     ImageList1 = std::make_unique<TImageList>(QSize(scaled(16), scaled(16)));
     for (const char* name : {"node_object", "node_string", "node_number", "node_null"}) {
@@ -97,6 +100,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     TreeView1->SetImages(ImageList1.get());
 
     setTabOrder(TreeView1, Memo1);
+    setAcceptDrops(true);
     TreeView1->setFocus();
     resize(scaled(554), scaled(289));
     FormCreate();
@@ -205,25 +209,81 @@ void TForm1::SpeedButton1Click() {
 }
 
 void TForm1::openFile(const std::string& fileName) {
-    if (!FileExists(fileName)) {
+    if (FileExists(fileName)) {
+        loadFile(fileName);
+    }
+}
+
+void TForm1::openNamedFile(const QString& fileName) {
+    const std::string name = QFile::encodeName(fileName).toStdString();
+    if (notAFileKind(name).empty()) {
+        loadFile(name);
+    }
+}
+
+// A file of nothing but line breaks loads nothing, as an empty one does.
+void TForm1::loadFile(const std::string& fileName) {
+    std::u16string text = readFileText(fileName);
+    if (holdsOnlyLineBreaks(text)) {
         return;
     }
-    std::u16string text = readFileText(fileName);
-    if (!holdsOnlyLineBreaks(text)) {
-        loadJson(std::move(text));
-    }
+    const QString name = QFile::decodeName(fileName.c_str());
+    OpenDialog1->SetFileName(name);
+    setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 Tarvo"));
+    loadJson(std::move(text));
 }
 
 void TForm1::SpeedButton2Click() {
-    loadJson(clipboardText().toStdU16String());
+    paste(clipboardText());
 }
 
-// A paste while a walk runs is ignored: it would clear nodes and readers the walk still
-// uses.
+void TForm1::paste(const QString& text) {
+    setWindowTitle(QStringLiteral("Tarvo"));
+    loadJson(text.toStdU16String());
+}
+
+// A paste or an open while a walk runs is ignored: it would clear nodes and readers the
+// walk still uses.
 void TForm1::FormKeyUp(int key, Qt::KeyboardModifiers shift) {
-    if ((shift & Qt::ControlModifier) && key == Qt::Key_V && !Walking()) {
-        loadJson(clipboardText().toStdU16String());
+    if (!(shift & Qt::ControlModifier) || Walking()) {
+        return;
     }
+    if (key == Qt::Key_V) {
+        paste(clipboardText());
+    } else if (key == Qt::Key_O) {
+        SpeedButton1Click();
+    }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (!Walking() && droppedDocument(*event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+// The document is loaded on the next turn of the event loop, so that the program it was
+// dragged from is not kept waiting while an error box is open.
+void TForm1::dropEvent(QDropEvent* event) {
+    const std::optional<DroppedDocument> document = droppedDocument(*event->mimeData());
+    if (Walking() || !document) {
+        return;
+    }
+    event->acceptProposedAction();
+    QMetaObject::invokeMethod(
+        this,
+        [this, document = *document] {
+            runHandler(this, [&] {
+                if (Walking()) {
+                    return;
+                }
+                if (document.fileName.isEmpty()) {
+                    paste(document.text);
+                } else {
+                    openNamedFile(document.fileName);
+                }
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::loadJson(std::u16string text) {

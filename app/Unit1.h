@@ -44,6 +44,9 @@ public:
     // What the open button does with the chosen file; a missing or empty file changes
     // nothing.
     void openFile(const std::string& fileName);
+    // What the command line and a drop do with a file: as the open button, except that a
+    // missing file is reported and that a folder, a pipe or a device is never read.
+    void openNamedFile(const QString& fileName);
     void FormCreate();
     void FormDestroy();
     void FormResize();
@@ -58,11 +61,15 @@ public:
     bool Walking() const { return feed_ != nullptr; }
     const TStringReader* StringReader() const { return stringReader.get(); }
     const TJsonTextReader* JsonReader() const { return jsonReader.get(); }
+    // Gives the listing pane `width`, as a splitter drag does.
+    void setPanel2Width(int width);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     TJsonTextReader& makeReader(std::u16string text);
@@ -77,7 +84,8 @@ private:
     void addChild(const ValueStep& step);
     void finishWalk();
     TTreeNode walkNode(NodeId id);
-    void setPanel2Width(int width);
+    void loadFile(const std::string& fileName);
+    void paste(const QString& text);
     void alignControls();
     int scaled(int pixels) const;
     TSpeedButton* makeSpeedButton(int left, const QString& hint, const QString& glyph,

@@ -6,7 +6,10 @@
 namespace tarvo {
 
 QString clipboardText() {
-    QString text = QGuiApplication::clipboard()->text();
+    return upToNul(QGuiApplication::clipboard()->text());
+}
+
+QString upToNul(QString text) {
     if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0) {
         text.truncate(nul);
     }

@@ -13,6 +13,9 @@ namespace tarvo {
 // The clipboard's text up to its first NUL; empty when it holds no text.
 QString clipboardText();
 
+// Text as a paste takes it: up to its first NUL.
+QString upToNul(QString text);
+
 // Runs posted functions on `context`'s thread, each at a later turn of its event loop.
 // `context` must outlive every caller of the result.
 WalkFeed::Post postTo(QObject* context);

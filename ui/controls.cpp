@@ -1,6 +1,7 @@
 #include "ui/controls.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -53,6 +54,9 @@ bool TOpenDialog::Execute(QWidget* parent) {
     if (!folder_.isEmpty()) {
         dialog.setDirectory(folder_);
     }
+    if (!fileName_.isEmpty()) {
+        dialog.selectFile(QFileInfo(fileName_).fileName());
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return false;
     }
@@ -60,6 +64,12 @@ bool TOpenDialog::Execute(QWidget* parent) {
     folder_ = dialog.directory().absolutePath();
     selectedFilter_ = dialog.selectedNameFilter();
     return true;
+}
+
+void TOpenDialog::SetFileName(const QString& fileName) {
+    const QFileInfo file(fileName);
+    fileName_ = file.absoluteFilePath();
+    folder_ = file.absolutePath();
 }
 
 }  // namespace tarvo

@@ -30,7 +30,8 @@ protected:
 };
 
 // The file-open dialog: a list of filters of which the first is preselected, one file at
-// a time. The dialog remembers its folder and filter between uses.
+// a time. The dialog remembers its folder, filter and last file name between uses and opens
+// with that file chosen.
 class TOpenDialog final {
 public:
     // Filters as "Name (*.ext)".
@@ -41,6 +42,11 @@ public:
     // Runs the dialog modally over `parent`; false when the user cancels.
     bool Execute(QWidget* parent);
     const QString& FileName() const { return fileName_; }
+    // A file opened otherwise (from the command line, by a drop) becomes the one the
+    // dialog opens with, in its folder.
+    void SetFileName(const QString& fileName);
+    const QString& Folder() const { return folder_; }
+    void SetFolder(const QString& folder) { folder_ = folder; }
     const QStringList& Filters() const { return filters_; }
 
 private:

@@ -19,36 +19,14 @@
 #include "load/file_source.h"
 #include "platform/exception.h"
 #include "tests/support/test_documents.h"
+#include "tests/widgets/form_probes.h"
 #include "tests/widgets/modal_boxes.h"
 
 using namespace tarvo;
+using tarvo::testing::listing;
+using tarvo::testing::treeOutline;
 
 Q_DECLARE_METATYPE(std::exception_ptr)
-
-namespace {
-
-// What a tree shows, one line per node: two spaces per level, the icon index, the caption.
-QString treeOutline(const TreeModel& model, const QModelIndex& parent = {}, int depth = 0) {
-    QString out;
-    for (int row = 0; row < model.rowCount(parent); ++row) {
-        const QModelIndex index = model.index(row, 0, parent);
-        const NodeStore::Id id = model.idOf(index);
-        out += QString(depth * 2, u' ') + QString::number(model.store().imageIndex(id)) + u' ' +
-               index.data().toString() + u'\n';
-        out += treeOutline(model, index, depth + 1);
-    }
-    return out;
-}
-
-QStringList listing(TMemo* memo) {
-    QStringList lines;
-    for (int i = 0; i < memo->Lines().Count(); ++i) {
-        lines << memo->Lines().Strings(i);
-    }
-    return lines;
-}
-
-}  // namespace
 
 class FormTest : public QObject {
     Q_OBJECT
@@ -132,7 +110,7 @@ void FormTest::waitForWalk() {
 void FormTest::chooseFile(const QString& path) {
     testing::whenModal<QFileDialog>([path](QFileDialog* dialog) {
         QCOMPARE(dialog->nameFilters(),
-                 QStringList({"JSON FILE (*.json)", "JS (*.js)", "TEXT (*.txt)"}));
+                 QStringList({"JSON FILE (*.json)", "JS (*.js)", "TEXT (*.txt)", "All files (*)"}));
         QCOMPARE(dialog->selectedNameFilter(), QString("JSON FILE (*.json)"));
         QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
         dialog->selectFile(path);

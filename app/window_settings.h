@@ -1,0 +1,17 @@
+#pragma once
+
+class QSettings;
+
+namespace tarvo {
+
+class TForm1;
+
+// Puts the window back as the user left it: its size and position, the listing pane's
+// width and the open dialog's folder. Without stored settings (the first run) the window
+// keeps its designed size and the system places it.
+void restoreWindowSettings(TForm1& form, QSettings& settings);
+
+// Stores what restoreWindowSettings puts back.
+void saveWindowSettings(const TForm1& form, QSettings& settings);
+
+}  // namespace tarvo

@@ -1,0 +1,336 @@
+// The ways a desktop user opens a document besides the two buttons: a file named on the
+// command line, a file or text dropped on the window, Ctrl+O; the window's title, the open
+// dialog's memory and the settings kept between runs.
+#include <sys/stat.h>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+#include "app/Unit1.h"
+#include "app/error_box.h"
+#include "app/window_settings.h"
+#include "tests/support/test_documents.h"
+#include "tests/widgets/form_probes.h"
+#include "tests/widgets/modal_boxes.h"
+
+using namespace tarvo;
+using namespace tarvo::testing;
+
+namespace {
+
+constexpr char kDocument[] = R"({"a":[1,"x"]})";
+const QString kDocumentTree = QStringLiteral("0 JSON\n  2 a[0]:1 (integer)\n  1 a[1]:x (string)\n");
+
+}  // namespace
+
+class OpenWaysTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fileArgumentOpensLikeTheButton();
+    void missingFileArgumentShowsTheBox();
+    void fileArgumentThatIsNoFile_data();
+    void fileArgumentThatIsNoFile();
+    void titleNamesTheFileUntilAPaste();
+    void ctrlOOpensTheDialog();
+    void ctrlOWhileBusyIsIgnored();
+    void openDialogOffersAllFilesAndTheLastName();
+    void droppedFileLoadsLikeTheButton();
+    void droppedTextLoadsLikeAPaste();
+    void dropsThatLoadNothing_data();
+    void dropsThatLoadNothing();
+    void droppedFileThatVanishedShowsTheBox();
+    void settingsComeBackNextRun();
+    void firstRunKeepsTheDesignedLayout();
+
+private:
+    QString writeFile(const QString& name, const QByteArray& bytes);
+    void waitForWalk();
+    void pressCtrl(Qt::Key key);
+    bool drop(QMimeData* data);
+
+    std::unique_ptr<TForm1> form_;
+    QTemporaryDir dir_;
+};
+
+// The file dialog keeps its own settings; they go to a scratch place, not the user's.
+void OpenWaysTest::initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void OpenWaysTest::init() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void OpenWaysTest::cleanup() {
+    form_.reset();
+}
+
+QString OpenWaysTest::writeFile(const QString& name, const QByteArray& bytes) {
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return {};
+    }
+    file.write(bytes);
+    return path;
+}
+
+void OpenWaysTest::waitForWalk() {
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 60000);
+}
+
+void OpenWaysTest::pressCtrl(Qt::Key key) {
+    QTest::keyPress(form_->windowHandle(), key, Qt::ControlModifier);
+    QTest::keyRelease(form_->windowHandle(), key, Qt::ControlModifier);
+}
+
+// Drags `data` over the window and drops it there; true when the window took the drop.
+bool OpenWaysTest::drop(QMimeData* data) {
+    const QPoint centre = form_->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &enter);
+    QDropEvent dropped(centre, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form_.get(), &dropped);
+    delete data;
+    return enter.isAccepted() && dropped.isAccepted();
+}
+
+void OpenWaysTest::fileArgumentOpensLikeTheButton() {
+    form_->openNamedFile(writeFile("doc.json", kDocument));
+    waitForWalk();
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), kDocumentTree);
+    QCOMPARE(listing(form_->Memo1), QStringList({"a[0] = 1 (integer)", "a[1] = x (string)"}));
+}
+
+void OpenWaysTest::missingFileArgumentShowsTheBox() {
+    const QString missing = dir_.filePath("missing.json");
+    BoxSeen seen;
+    closeNextBox(seen);
+    runHandler(form_.get(), [&] { form_->openNamedFile(missing); });
+    QCOMPARE(seen.title, QString("Tarvo"));
+    QCOMPARE(seen.text, "Cannot open file \"" + missing + "\". No such file or directory.");
+    QVERIFY(!form_->Walking());
+    QVERIFY(!form_->JsonReader());
+    QCOMPARE(form_->windowTitle(), QString("Tarvo"));
+}
+
+void OpenWaysTest::fileArgumentThatIsNoFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("named pipe") << "pipe";
+    QTest::newRow("device") << "device";
+}
+
+// Nothing is read, and a named pipe without a writer is never opened: opening it would
+// wait for ever.
+void OpenWaysTest::fileArgumentThatIsNoFile() {
+    QFETCH(QString, kind);
+    form_->openNamedFile(writeFile("doc.json", kDocument));
+    waitForWalk();
+    QString name = dir_.path();
+    if (kind == "pipe") {
+        name = dir_.filePath("pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    } else if (kind == "device") {
+        name = QStringLiteral("/dev/null");
+    }
+    const TJsonTextReader* reader = form_->JsonReader();
+    runHandler(form_.get(), [&] { form_->openNamedFile(name); });
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!form_->Walking());
+    QCOMPARE(form_->JsonReader(), reader);
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), kDocumentTree);
+    QCOMPARE(form_->windowTitle(), QString("doc.json \u2014 Tarvo"));
+}
+
+void OpenWaysTest::titleNamesTheFileUntilAPaste() {
+    QCOMPARE(form_->windowTitle(), QString("Tarvo"));
+    form_->openFile(writeFile("first.json", kDocument).toStdString());
+    QCOMPARE(form_->windowTitle(), QString("first.json \u2014 Tarvo"));
+    waitForWalk();
+    // An empty file loads nothing and leaves the title.
+    form_->openFile(writeFile("empty.json", "").toStdString());
+    QCOMPARE(form_->windowTitle(), QString("first.json \u2014 Tarvo"));
+    QGuiApplication::clipboard()->setText("[1]");
+    pressCtrl(Qt::Key_V);
+    QCOMPARE(form_->windowTitle(), QString("Tarvo"));
+    waitForWalk();
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), QString("2 [0]:1 (integer)\n"));
+}
+
+void OpenWaysTest::ctrlOOpensTheDialog() {
+    const QString path = writeFile("doc.json", kDocument);
+    whenModal<QFileDialog>([path](QFileDialog* dialog) {
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    form_->Memo1->setFocus();
+    pressCtrl(Qt::Key_O);
+    waitForWalk();
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), kDocumentTree);
+    QCOMPARE(form_->windowTitle(), QString("doc.json \u2014 Tarvo"));
+}
+
+void OpenWaysTest::ctrlOWhileBusyIsIgnored() {
+    form_->loadJson(arrayOf(300000));
+    QVERIFY(form_->Walking());
+    // The dialog would run inside the key handler; a timer closes it should it open.
+    bool dialogSeen = false;
+    QObject watch;
+    QTimer::singleShot(100, &watch, [&dialogSeen] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialogSeen = true;
+            dialog->close();
+        }
+    });
+    pressCtrl(Qt::Key_O);
+    QVERIFY(!dialogSeen);
+    QVERIFY(form_->Walking());
+    waitForWalk();
+}
+
+void OpenWaysTest::openDialogOffersAllFilesAndTheLastName() {
+    const QString path = writeFile("doc.json", kDocument);
+    whenModal<QFileDialog>([path](QFileDialog* dialog) {
+        QCOMPARE(dialog->nameFilters().constLast(), QString("All files (*)"));
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(form_->SpeedButton1, Qt::LeftButton);
+    waitForWalk();
+    // Opening the dialog again and taking what it offers opens the same file again.
+    const TJsonTextReader* first = form_->JsonReader();
+    QString folder;
+    whenModal<QFileDialog>([&folder](QFileDialog* dialog) {
+        folder = dialog->directory().absolutePath();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(form_->SpeedButton1, Qt::LeftButton);
+    QCOMPARE(folder, dir_.path());
+    QVERIFY(form_->JsonReader() != first);
+    waitForWalk();
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), kDocumentTree);
+}
+
+void OpenWaysTest::droppedFileLoadsLikeTheButton() {
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(writeFile("dropped.json", kDocument))});
+    QVERIFY(drop(data));
+    QTRY_VERIFY(form_->JsonReader());
+    waitForWalk();
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), kDocumentTree);
+    QCOMPARE(form_->windowTitle(), QString("dropped.json \u2014 Tarvo"));
+}
+
+void OpenWaysTest::droppedTextLoadsLikeAPaste() {
+    form_->openFile(writeFile("doc.json", kDocument).toStdString());
+    waitForWalk();
+    auto* data = new QMimeData;
+    // As with the clipboard, the text ends at its first NUL.
+    data->setText(QString::fromUtf16(u"[1,\n2]\0[3]", 10));
+    QVERIFY(drop(data));
+    QTRY_COMPARE(treeOutline(form_->TreeView1->Model()),
+                 QString("2 [0]:1 (integer)\n2 [1]:2 (integer)\n"));
+    waitForWalk();
+    QCOMPARE(form_->windowTitle(), QString("Tarvo"));
+}
+
+void OpenWaysTest::dropsThatLoadNothing_data() {
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("busy");
+    const QUrl file = QUrl::fromLocalFile(dir_.filePath("doc.json"));
+    const QUrl remote("https://example.org/doc.json");
+    QTest::newRow("remote address") << QList<QUrl>{remote} << QString() << false;
+    QTest::newRow("remote address with its text")
+        << QList<QUrl>{remote} << remote.toString() << false;
+    QTest::newRow("two files") << QList<QUrl>{file, file} << QString() << false;
+    QTest::newRow("a file while busy") << QList<QUrl>{file} << QString() << true;
+    QTest::newRow("text while busy") << QList<QUrl>{} << QString("[1]") << true;
+}
+
+void OpenWaysTest::dropsThatLoadNothing() {
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(QString, text);
+    QFETCH(bool, busy);
+    writeFile("doc.json", kDocument);
+    if (busy) {
+        form_->loadJson(arrayOf(300000));
+    }
+    const TJsonTextReader* reader = form_->JsonReader();
+    auto* data = new QMimeData;
+    if (!urls.isEmpty()) {
+        data->setUrls(urls);
+    }
+    if (!text.isNull()) {
+        data->setText(text);
+    }
+    QVERIFY(!drop(data));
+    QCoreApplication::processEvents();
+    QCOMPARE(form_->JsonReader(), reader);
+    waitForWalk();
+    QCOMPARE(form_->JsonReader(), reader);
+    QCOMPARE(form_->windowTitle(), QString("Tarvo"));
+}
+
+void OpenWaysTest::droppedFileThatVanishedShowsTheBox() {
+    form_->openFile(writeFile("doc.json", kDocument).toStdString());
+    waitForWalk();
+    const QString gone = writeFile("gone.json", kDocument);
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(gone)});
+    BoxSeen seen;
+    closeNextBox(seen);
+    QVERIFY(drop(data));
+    QVERIFY(QFile::remove(gone));
+    QTRY_COMPARE(seen.text, "Cannot open file \"" + gone + "\". No such file or directory.");
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), kDocumentTree);
+    QCOMPARE(form_->windowTitle(), QString("doc.json \u2014 Tarvo"));
+}
+
+void OpenWaysTest::settingsComeBackNextRun() {
+    QSettings settings(dir_.filePath("tarvo.conf"), QSettings::IniFormat);
+    form_->resize(700, 400);
+    form_->setPanel2Width(250);
+    form_->OpenDialog1->SetFolder(dir_.path());
+    saveWindowSettings(*form_, settings);
+    form_.reset();
+
+    TForm1 next;
+    restoreWindowSettings(next, settings);
+    next.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&next));
+    QCOMPARE(next.size(), QSize(700, 400));
+    QCOMPARE(next.Panel2->width(), 250);
+    QCOMPARE(next.TreeView1->width(), 700 - 250 - 3);
+    QCOMPARE(next.OpenDialog1->Folder(), dir_.path());
+}
+
+void OpenWaysTest::firstRunKeepsTheDesignedLayout() {
+    form_.reset();
+    QSettings settings(dir_.filePath("empty.conf"), QSettings::IniFormat);
+    TForm1 first;
+    restoreWindowSettings(first, settings);
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    QCOMPARE(first.size(), QSize(554, 289));
+    QCOMPARE(first.Panel2->width(), 185);
+    QVERIFY(first.OpenDialog1->Folder().isEmpty());
+}
+
+QTEST_MAIN(OpenWaysTest)
+#include "tst_open_ways.moc"
