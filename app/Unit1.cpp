@@ -11,6 +11,7 @@
 #include "app/busy_place.h"
 #include "app/drop_source.h"
 #include "app/error_box.h"
+#include "app/load_status.h"
 #include "load/file_source.h"
 #include "load/qt_glue.h"
 #include "platform/text/file_text.h"
@@ -81,6 +82,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // In the top bar, which is created before the tree and so is destroyed first: the find
     // bar's search stops before the tree's nodes go.
     FindBar1 = new TFindBar(Panel1, TreeView1);
+
+    StatusStrip1 = new TStatusStrip(Panel3);
+    auto* panel3Layout = new QHBoxLayout(Panel3);
+    panel3Layout->setContentsMargins(scaled(4), 0, scaled(4), 0);
+    panel3Layout->addWidget(StatusStrip1);
+    connect(StatusStrip1, &TStatusStrip::activated, this, &TForm1::showWhereTheWalkStopped);
 
     Panel4 = new TPanel(this);
     Panel4->setGeometry(scaled(120), scaled(112), scaled(200), scaled(70));
@@ -216,9 +223,12 @@ void TForm1::openFile(const std::string& fileName) {
 
 void TForm1::openNamedFile(const QString& fileName) {
     const std::string name = QFile::encodeName(fileName).toStdString();
-    if (notAFileKind(name).empty()) {
-        loadFile(name);
+    if (const std::string kind = notAFileKind(name); !kind.empty()) {
+        walkStopped_ = false;
+        StatusStrip1->ShowWarning(notLoadedStatus(fileName, kind));
+        return;
     }
+    loadFile(name);
 }
 
 // A file of nothing but line breaks loads nothing, as an empty one does.
@@ -229,7 +239,9 @@ void TForm1::loadFile(const std::string& fileName) {
     }
     const QString name = QFile::decodeName(fileName.c_str());
     OpenDialog1->SetFileName(name);
-    setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 Tarvo"));
+    const QFileInfo file(name);
+    setWindowTitle(file.fileName() + QStringLiteral(" \u2014 Tarvo"));
+    fileBytes_ = static_cast<std::size_t>(file.size());
     loadJson(std::move(text));
 }
 
@@ -291,9 +303,15 @@ void TForm1::loadJson(std::u16string text) {
         TreeView1->Items().Clear();
         Memo1->Lines().Clear();
     }
+    walkStopped_ = false;
+    StatusStrip1->ShowText({});
     if (text.empty()) {
         return;
     }
+    // The document's size: a file's as it lies on disk, a paste's as UTF-8.
+    loadBytes_ = fileBytes_ ? *fileBytes_ : utf8Size(text);
+    fileBytes_.reset();
+    loadClock_.start();
     SpeedButton1->setEnabled(false);
     SpeedButton2->setEnabled(false);
     const QRect outer = frameGeometry();
@@ -303,6 +321,8 @@ void TForm1::loadJson(std::u16string text) {
     Panel4->show();
     Panel4->raise();
     json_totree(makeReader(std::move(text)));
+    StatusStrip1->ShowProgress(
+        [this] { return loadingStatus(TreeView1->Items().Count() - walkBase_); });
 }
 
 TJsonTextReader& TForm1::makeReader(std::u16string text) {
@@ -383,8 +403,29 @@ void TForm1::addChild(const ValueStep& step) {
     Memo1->Lines().AddNode(node);
 }
 
-void TForm1::walkEnded(const WalkEnd&) {
+void TForm1::walkEnded(const WalkEnd& end) {
     finishWalk();
+    walkStopped_ = end.kind != WalkEnd::Kind::Complete;
+    if (walkStopped_) {
+        StatusStrip1->ShowWarning(QString::fromStdString(walkEndNotice(end)));
+    } else {
+        StatusStrip1->ShowText(loadedStatus(TreeView1->Items().Count() - walkBase_, loadBytes_,
+                                            loadClock_.elapsed() / 1000.0));
+    }
+}
+
+// A click on a stopped walk's status selects where it stopped: the last node built, and
+// with it (through the tree's link to the listing) its line.
+void TForm1::showWhereTheWalkStopped() {
+    const std::size_t count = TreeView1->Items().Count();
+    if (!walkStopped_ || count == 0) {
+        return;
+    }
+    const auto last = static_cast<NodeStore::Id>(count - 1);
+    const QModelIndex index = TreeView1->Model().indexOf(last);
+    TreeView1->setCurrentIndex(index);
+    TreeView1->scrollTo(index);
+    TreeView1->setFocus();
 }
 
 // The finishing step: the busy state ends; the readers stay until the next load.

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "load/walk_feed.h"
@@ -13,6 +15,7 @@
 #include "ui/image_list.h"
 #include "ui/memo.h"
 #include "ui/splitter.h"
+#include "ui/status_strip.h"
 #include "ui/tree_view.h"
 
 namespace tarvo {
@@ -39,6 +42,8 @@ public:
     TPanel* Panel4;
     TActivityIndicator* ActivityIndicator1;
     TFindBar* FindBar1;  // in the top bar, right of the buttons
+    // In Panel3: how the last load went.
+    TStatusStrip* StatusStrip1;
 
     void SpeedButton1Click();
     // What the open button does with the chosen file; a missing or empty file changes
@@ -86,6 +91,7 @@ private:
     TTreeNode walkNode(NodeId id);
     void loadFile(const std::string& fileName);
     void paste(const QString& text);
+    void showWhereTheWalkStopped();
     void alignControls();
     int scaled(int pixels) const;
     TSpeedButton* makeSpeedButton(int left, const QString& hint, const QString& glyph,
@@ -95,6 +101,10 @@ private:
     std::unique_ptr<TJsonTextReader> jsonReader;
     std::unique_ptr<WalkFeed> feed_;
     NodeStore::Id walkBase_ = 0;  // store id of the walk's node 0
+    QElapsedTimer loadClock_;
+    std::size_t loadBytes_ = 0;
+    std::optional<std::size_t> fileBytes_;  // the size of the file being loaded, if any
+    bool walkStopped_ = false;              // the last walk ended before the text did
     bool keyPreview_ = false;
     double scale_ = 1.0;
 };

@@ -114,6 +114,11 @@ void OpenWaysTest::fileArgumentOpensLikeTheButton() {
     waitForWalk();
     QCOMPARE(treeOutline(form_->TreeView1->Model()), kDocumentTree);
     QCOMPARE(listing(form_->Memo1), QStringList({"a[0] = 1 (integer)", "a[1] = x (string)"}));
+    // The size is the file's: a byte-order mark counts.
+    form_->openNamedFile(writeFile("marked.json", "\xEF\xBB\xBF" + QByteArray(kDocument)));
+    waitForWalk();
+    QVERIFY2(form_->StatusStrip1->FullText().startsWith("3 nodes, 16 bytes, "),
+             qPrintable(form_->StatusStrip1->FullText()));
 }
 
 void OpenWaysTest::missingFileArgumentShowsTheBox() {
@@ -130,15 +135,20 @@ void OpenWaysTest::missingFileArgumentShowsTheBox() {
 
 void OpenWaysTest::fileArgumentThatIsNoFile_data() {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("folder") << "folder";
-    QTest::newRow("named pipe") << "pipe";
-    QTest::newRow("device") << "device";
+    QTest::addColumn<QString>("said");
+    QTest::newRow("folder") << "folder"
+                            << "a folder";
+    QTest::newRow("named pipe") << "pipe"
+                                << "a named pipe";
+    QTest::newRow("device") << "device"
+                            << "a device";
 }
 
-// Nothing is read, and a named pipe without a writer is never opened: opening it would
-// wait for ever.
+// Nothing is read, and the status strip says why; a named pipe without a writer is never
+// opened, as opening it would wait for ever.
 void OpenWaysTest::fileArgumentThatIsNoFile() {
     QFETCH(QString, kind);
+    QFETCH(QString, said);
     form_->openNamedFile(writeFile("doc.json", kDocument));
     waitForWalk();
     QString name = dir_.path();
@@ -155,6 +165,8 @@ void OpenWaysTest::fileArgumentThatIsNoFile() {
     QCOMPARE(form_->JsonReader(), reader);
     QCOMPARE(treeOutline(form_->TreeView1->Model()), kDocumentTree);
     QCOMPARE(form_->windowTitle(), QString("doc.json \u2014 Tarvo"));
+    QCOMPARE(form_->StatusStrip1->FullText(), "Nothing loaded: \"" + name + "\" is " + said + ".");
+    QVERIFY(form_->StatusStrip1->IsWarning());
 }
 
 void OpenWaysTest::titleNamesTheFileUntilAPaste() {

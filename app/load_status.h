@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tarvo {
+
+// The status strip's texts about loads, in the user's number format.
+
+// While a walk runs: "Loading: 12,345 nodes".
+QString loadingStatus(std::size_t nodes);
+
+// After a walk that read the text to its end: "12,345 nodes, 56.7 KB, 0.42 s".
+QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds);
+
+// A name that is no file: "Nothing loaded: "/tmp/x" is a folder."
+QString notLoadedStatus(const QString& fileName, const std::string& kind);
+
+// The size in bytes of `text` written as UTF-8, without writing it.
+std::size_t utf8Size(std::u16string_view text);
+
+}  // namespace tarvo

@@ -1,0 +1,175 @@
+// The status strip under the listing: a load's progress, how each walk ended, and a click
+// that shows where a walk stopped.
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLocale>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include "app/Unit1.h"
+#include "app/load_status.h"
+#include "tests/support/test_documents.h"
+#include "tests/widgets/form_probes.h"
+
+using namespace tarvo;
+using namespace tarvo::testing;
+
+class StatusStripTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void completeWalk();
+    void progressWhileLoading();
+    void walkThatStopped_data();
+    void walkThatStopped();
+    void clickOnACompleteWalkSelectsNothing();
+    void emptyPasteClearsTheStatus();
+    void longTextIsElidedAndCopiedWhole();
+    void statusTexts();
+
+private:
+    void load(const QString& text);
+    void clickStrip();
+
+    std::unique_ptr<TForm1> form_;
+};
+
+void StatusStripTest::init() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void StatusStripTest::cleanup() {
+    form_.reset();
+}
+
+void StatusStripTest::load(const QString& text) {
+    form_->loadJson(text.toStdU16String());
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 60000);
+}
+
+void StatusStripTest::clickStrip() {
+    QTest::mouseClick(form_->StatusStrip1, Qt::LeftButton, {}, QPoint(2, 2));
+}
+
+void StatusStripTest::completeWalk() {
+    load(kRoad);
+    const QString status = form_->StatusStrip1->FullText();
+    const QRegularExpression complete(QStringLiteral(R"(^6 nodes, 41 bytes, \d+\.\d\d s$)"));
+    QVERIFY2(complete.match(status).hasMatch(), qPrintable(status));
+    QVERIFY(!form_->StatusStrip1->IsWarning());
+}
+
+void StatusStripTest::progressWhileLoading() {
+    form_->loadJson(arrayOf(300000));
+    QVERIFY(form_->StatusStrip1->FullText().startsWith("Loading: "));
+    QTRY_VERIFY(form_->StatusStrip1->FullText() != "Loading: 0 nodes" || !form_->Walking());
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 60000);
+    const QString nodes =
+        QLocale().toString(qulonglong(form_->TreeView1->Items().Count())) + " nodes, ";
+    QVERIFY2(form_->StatusStrip1->FullText().startsWith(nodes),
+             qPrintable(form_->StatusStrip1->FullText()));
+}
+
+void StatusStripTest::walkThatStopped_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("lastNode");  // the tree's current node after a click
+    QTest::addColumn<QString>("lastLine");  // the listing's selection after a click
+    QTest::newRow("reader error")
+        << "{\"a\":1,\n \"b\": {\"c\": 2, \"d\": x}}"
+        << "Stopped at line 2, position 21: Unexpected character encountered while parsing "
+           "value: x."
+        << "c:2 (integer)"
+        << "c = 2 (integer)";
+    QTest::newRow("quiet end") << "{\"a\":[1,{\"b\":2"
+                               << "The text ends inside 3 open containers"
+                               << "b:2 (integer)"
+                               << "b = 2 (integer)";
+    QTest::newRow("quiet end in a root array") << "[{\"a\":1},{"
+                                               << "The text ends inside 2 open containers"
+                                               << "JSON"
+                                               << "[[1]]";
+    // The last node is the root object, which has no line in the listing.
+    QTest::newRow("quiet end at the root") << "{"
+                                           << "The text ends inside 1 open container"
+                                           << "JSON"
+                                           << "";
+}
+
+void StatusStripTest::walkThatStopped() {
+    QFETCH(QString, text);
+    QFETCH(QString, status);
+    QFETCH(QString, lastNode);
+    QFETCH(QString, lastLine);
+    load(text);
+    QCOMPARE(form_->StatusStrip1->FullText(), status);
+    QVERIFY(form_->StatusStrip1->IsWarning());
+    QCOMPARE(form_->StatusStrip1->palette().color(QPalette::WindowText),
+             warningColour(form_->StatusStrip1->palette()));
+    QVERIFY(!form_->TreeView1->currentIndex().isValid());
+
+    clickStrip();
+    QCOMPARE(form_->TreeView1->currentIndex().data().toString(), lastNode);
+    QCOMPARE(form_->Memo1->selectedText(), lastLine);
+    QCOMPARE(QApplication::focusWidget(), form_->TreeView1);
+}
+
+void StatusStripTest::clickOnACompleteWalkSelectsNothing() {
+    load(kRoad);
+    clickStrip();
+    QVERIFY(!form_->TreeView1->currentIndex().isValid());
+    QVERIFY(form_->Memo1->selectedText().isEmpty());
+}
+
+void StatusStripTest::emptyPasteClearsTheStatus() {
+    load("[1,");
+    QVERIFY(form_->StatusStrip1->IsWarning());
+    load("");
+    QVERIFY(form_->StatusStrip1->FullText().isEmpty());
+    QVERIFY(!form_->StatusStrip1->IsWarning());
+}
+
+void StatusStripTest::longTextIsElidedAndCopiedWhole() {
+    load("[1,{\"" + QString(300, u'k') + "\": x}]");
+    TStatusStrip* strip = form_->StatusStrip1;
+    const QString whole = strip->FullText();
+    QVERIFY(whole.endsWith("x."));
+    QVERIFY(strip->text() != whole);
+    QVERIFY(strip->text().endsWith(u'\u2026'));
+    QCOMPARE(strip->toolTip(), whole);
+
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        menu->actions().constFirst()->trigger();
+        menu->close();
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                strip->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(strip, &menuEvent);
+    QCOMPARE(QGuiApplication::clipboard()->text(), whole);
+
+    // With room enough the whole text shows, and no tooltip repeats it.
+    form_->setPanel2Width(4000);
+    form_->resize(4100, form_->height());
+    QTRY_COMPARE(strip->text(), whole);
+    QVERIFY(strip->toolTip().isEmpty());
+}
+
+void StatusStripTest::statusTexts() {
+    QCOMPARE(loadingStatus(1), QString("Loading: 1 node"));
+    QCOMPARE(loadedStatus(2, 1536, 0.125), QString("2 nodes, 1.5 kB, 0.13 s"));
+    QCOMPARE(notLoadedStatus("/tmp/a b", "a folder"),
+             QString("Nothing loaded: \"/tmp/a b\" is a folder."));
+    // UTF-8 sizes: one, two, three bytes, and four for a surrogate pair.
+    QCOMPARE(utf8Size(u"a\u00e9\u20ac\U0001F600"), std::size_t{1 + 2 + 3 + 4});
+}
+
+QTEST_MAIN(StatusStripTest)
+#include "tst_status_strip.moc"

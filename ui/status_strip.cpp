@@ -1,0 +1,100 @@
+#include "ui/status_strip.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+
+namespace tarvo {
+
+namespace {
+
+constexpr std::chrono::milliseconds kProgressInterval{100};
+
+}  // namespace
+
+TStatusStrip::TStatusStrip(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setWordWrap(false);
+    // The strip takes what room it is given; it never widens the pane for a long text.
+    setMinimumWidth(1);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    progressTimer_.setInterval(kProgressInterval);
+    connect(&progressTimer_, &QTimer::timeout, this, [this] { show(progress_(), false); });
+}
+
+void TStatusStrip::ShowText(const QString& text) {
+    progressTimer_.stop();
+    show(text, false);
+}
+
+void TStatusStrip::ShowWarning(const QString& text) {
+    progressTimer_.stop();
+    show(text, true);
+}
+
+void TStatusStrip::ShowProgress(std::function<QString()> progress) {
+    progress_ = std::move(progress);
+    show(progress_(), false);
+    progressTimer_.start();
+}
+
+void TStatusStrip::show(const QString& text, bool warning) {
+    text_ = text;
+    warning_ = warning;
+    // Only the text colour is set; everything else comes from the window.
+    QPalette colours;
+    if (warning) {
+        colours.setColor(QPalette::WindowText, warningColour(palette()));
+    }
+    setPalette(colours);
+    layOut();
+}
+
+void TStatusStrip::layOut() {
+    const QString shown = fontMetrics().elidedText(text_, Qt::ElideRight, contentsRect().width());
+    setText(shown);
+    setToolTip(shown == text_ ? QString() : text_);
+}
+
+void TStatusStrip::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    layOut();
+}
+
+void TStatusStrip::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        layOut();
+    }
+}
+
+void TStatusStrip::mousePressEvent(QMouseEvent* event) {
+    pressed_ = true;
+    QLabel::mousePressEvent(event);
+}
+
+void TStatusStrip::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (pressed_ && !hasSelectedText()) {
+        emit activated();
+    }
+    pressed_ = false;
+}
+
+void TStatusStrip::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("Copy"));
+    copy->setEnabled(!text_.isEmpty());
+    connect(copy, &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setText(text_); });
+    menu.exec(event->globalPos());
+}
+
+QColor warningColour(const QPalette& palette) {
+    const bool darkWindow = palette.color(QPalette::Window).lightness() < 128;
+    return darkWindow ? QColor(0xff, 0xa0, 0x50) : QColor(0xb0, 0x40, 0x00);
+}
+
+}  // namespace tarvo
