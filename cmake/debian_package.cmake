@@ -18,4 +18,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # finds them; on Debian these also bring the toolkit's display and SVG plugins.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
+# A Debian package carries its licence as its copyright file.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarvo
+    RENAME copyright)
+
 include(CPack)

@@ -24,6 +24,7 @@ cat >"$work/expected" <<'LIST'
 ./usr/bin/tarvo
 ./usr/bin/tarvo-dump
 ./usr/share/applications/tarvo.desktop
+./usr/share/doc/tarvo/copyright
 ./usr/share/icons/hicolor/16x16/apps/tarvo.png
 ./usr/share/icons/hicolor/24x24/apps/tarvo.png
 ./usr/share/icons/hicolor/256x256/apps/tarvo.png
