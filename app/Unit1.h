@@ -50,7 +50,8 @@ public:
     // nothing.
     void openFile(const std::string& fileName);
     // What the command line and a drop do with a file: as the open button, except that a
-    // missing file is reported and that a folder, a pipe or a device is never read.
+    // missing file is reported, and that a folder, a pipe or a device is never read and the
+    // status strip says why.
     void openNamedFile(const QString& fileName);
     void FormCreate();
     void FormDestroy();

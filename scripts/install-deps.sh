@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages Tarvo needs. Does nothing when they are all present.
 # Usage: scripts/install-deps.sh [run]
 #   run           only what building and running Tarvo needs
-#   no argument   also what testing, sanitizing, fuzzing and benchmarking need
+#   no argument   also what testing, sanitizing, fuzzing, benchmarking and packaging need
 set -euo pipefail
 
 run_packages=(
@@ -14,6 +14,7 @@ develop_packages=(
     clang-14 clang-format libclang-rt-14-dev
     xvfb xauth locales desktop-file-utils appstream time
     libsimdjson-dev rapidjson-dev
+    file dpkg-dev
 )
 
 case "${1:-}" in
