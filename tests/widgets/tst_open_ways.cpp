@@ -224,8 +224,10 @@ void OpenWaysTest::openDialogOffersAllFilesAndTheLastName() {
     });
     QTest::mouseClick(form_->SpeedButton1, Qt::LeftButton);
     waitForWalk();
-    // Opening the dialog again and taking what it offers opens the same file again.
-    const TJsonTextReader* first = form_->JsonReader();
+    // Something else is shown; opening the dialog again and taking what it offers opens
+    // the same file again.
+    form_->loadJson(u"[1]");
+    waitForWalk();
     QString folder;
     whenModal<QFileDialog>([&folder](QFileDialog* dialog) {
         folder = dialog->directory().absolutePath();
@@ -233,7 +235,6 @@ void OpenWaysTest::openDialogOffersAllFilesAndTheLastName() {
     });
     QTest::mouseClick(form_->SpeedButton1, Qt::LeftButton);
     QCOMPARE(folder, dir_.path());
-    QVERIFY(form_->JsonReader() != first);
     waitForWalk();
     QCOMPARE(treeOutline(form_->TreeView1->Model()), kDocumentTree);
 }
