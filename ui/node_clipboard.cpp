@@ -8,22 +8,27 @@
 
 namespace tarvo {
 
-QString nodeValueText(const NodeStore& store, NodeStore::Id id) {
+namespace {
+
+// One stored part of a value node; an object node has only its caption to give.
+QString valuePartOrCaption(const NodeStore& store, NodeStore::Id id,
+                           StoredText (NodeStore::*part)(NodeStore::Id) const) {
     if (!store.isValue(id)) {
         return nodeCaption(store, id);
     }
     QString out;
-    QStringPut(out, kWholeText)(store.text(id));
+    QStringPut(out, kWholeText)((store.*part)(id));
     return out;
 }
 
+}  // namespace
+
+QString nodeValueText(const NodeStore& store, NodeStore::Id id) {
+    return valuePartOrCaption(store, id, &NodeStore::text);
+}
+
 QString nodeNameText(const NodeStore& store, NodeStore::Id id) {
-    if (!store.isValue(id)) {
-        return nodeCaption(store, id);
-    }
-    QString out;
-    QStringPut(out, kWholeText)(store.name(id));
-    return out;
+    return valuePartOrCaption(store, id, &NodeStore::name);
 }
 
 QString nodePathText(const NodeStore& store, NodeStore::Id id) {
