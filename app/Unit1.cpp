@@ -14,7 +14,7 @@
 #include "app/load_status.h"
 #include "load/file_source.h"
 #include "load/qt_glue.h"
-#include "platform/text/file_text.h"
+#include "platform/text/string_reader.h"
 #include "ui/tree_actions.h"
 #include "ui/tree_listing_link.h"
 
@@ -144,6 +144,7 @@ void TForm1::FormCreate() {
 // A walk still running is stopped and joined first: only then may its readers go.
 void TForm1::FormDestroy() {
     feed_.reset();
+    fileLoad_.reset();
     jsonReader.reset();
     stringReader.reset();
 }
@@ -231,18 +232,25 @@ void TForm1::openNamedFile(const QString& fileName) {
     loadFile(name);
 }
 
-// A file of nothing but line breaks loads nothing, as an empty one does.
+// Reading a big file whole took seconds, so the worker reads it: first through, to be
+// sure it decodes (a file that does not leaves everything as it was), then again in
+// blocks as it walks. What is shown changes when the walk opens; a file of nothing but
+// line breaks loads nothing, as an empty one does.
 void TForm1::loadFile(const std::string& fileName) {
-    std::u16string text = readFileText(fileName);
-    if (holdsOnlyLineBreaks(text)) {
-        return;
+    loadClock_.start();
+    loadOpened_ = false;
+    enterBusyState();
+    fileLoad_ = std::make_unique<FileLoad>(fileName);
+    try {
+        feed_ = std::make_unique<WalkFeed>(
+            [load = fileLoad_.get()](const std::atomic<bool>& stopping) {
+                return load->open(stopping);
+            },
+            static_cast<FeedTarget&>(*this), feedPost());
+    } catch (...) {
+        finishWalk();
+        throw;
     }
-    const QString name = QFile::decodeName(fileName.c_str());
-    OpenDialog1->SetFileName(name);
-    const QFileInfo file(name);
-    setWindowTitle(file.fileName() + QStringLiteral(" \u2014 Tarvo"));
-    fileBytes_ = static_cast<std::size_t>(file.size());
-    loadJson(std::move(text));
 }
 
 void TForm1::SpeedButton2Click() {
@@ -299,19 +307,29 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 void TForm1::loadJson(std::u16string text) {
+    clearShown();
+    if (text.empty()) {
+        return;
+    }
+    // The document's size: a paste's as UTF-8 (a file's is its size on disk).
+    loadBytes_ = utf8Size(text);
+    loadClock_.start();
+    loadOpened_ = true;
+    enterBusyState();
+    json_totree(makeReader(std::move(text)));
+    showLoadingStatus();
+}
+
+void TForm1::clearShown() {
     if (TreeView1->TopItem()) {
         TreeView1->Items().Clear();
         Memo1->Lines().Clear();
     }
     walkStopped_ = false;
     StatusStrip1->ShowText({});
-    if (text.empty()) {
-        return;
-    }
-    // The document's size: a file's as it lies on disk, a paste's as UTF-8.
-    loadBytes_ = fileBytes_ ? *fileBytes_ : utf8Size(text);
-    fileBytes_.reset();
-    loadClock_.start();
+}
+
+void TForm1::enterBusyState() {
     SpeedButton1->setEnabled(false);
     SpeedButton2->setEnabled(false);
     const QRect outer = frameGeometry();
@@ -320,7 +338,9 @@ void TForm1::loadJson(std::u16string text) {
     Panel4->move(place.x(), Panel4->y());
     Panel4->show();
     Panel4->raise();
-    json_totree(makeReader(std::move(text)));
+}
+
+void TForm1::showLoadingStatus() {
     StatusStrip1->ShowProgress(
         [this] { return loadingStatus(TreeView1->Items().Count() - walkBase_); });
 }
@@ -339,15 +359,35 @@ TJsonTextReader& TForm1::makeReader(std::u16string text) {
 void TForm1::json_totree(TJsonTextReader& reader) {
     walkBase_ = static_cast<NodeStore::Id>(TreeView1->Items().Count());
     try {
-        feed_ = std::make_unique<WalkFeed>(
-            reader, static_cast<FeedTarget&>(*this),
-            [this, post = postTo(this)](std::function<void()> slice) {
-                post([this, slice = std::move(slice)] { runHandler(this, slice); });
-            });
+        feed_ = std::make_unique<WalkFeed>(reader, static_cast<FeedTarget&>(*this), feedPost());
     } catch (...) {
         finishWalk();
         throw;
     }
+}
+
+WalkFeed::Post TForm1::feedPost() {
+    return [this, post = postTo(this)](std::function<void()> slice) {
+        post([this, slice = std::move(slice)] { runHandler(this, slice); });
+    };
+}
+
+// The file read through and decodes: only now does the load replace what is shown and the
+// readers kept, the JSON reader going first.
+void TForm1::walkOpened() {
+    clearShown();
+    jsonReader.reset();
+    stringReader.reset();
+    stringReader = std::move(fileLoad_->textReader);
+    jsonReader = std::move(fileLoad_->jsonReader);
+    walkBase_ = static_cast<NodeStore::Id>(TreeView1->Items().Count());
+    loadOpened_ = true;
+    const QString name = QFile::decodeName(fileLoad_->fileName().c_str());
+    OpenDialog1->SetFileName(name);
+    const QFileInfo file(name);
+    setWindowTitle(file.fileName() + QStringLiteral(" \u2014 Tarvo"));
+    loadBytes_ = static_cast<std::size_t>(file.size());
+    showLoadingStatus();
 }
 
 void TForm1::beginSlice() {
@@ -403,8 +443,12 @@ void TForm1::addChild(const ValueStep& step) {
     Memo1->Lines().AddNode(node);
 }
 
+// A file that could not be read, or held nothing to load, leaves the status as it was.
 void TForm1::walkEnded(const WalkEnd& end) {
     finishWalk();
+    if (!loadOpened_) {
+        return;
+    }
     walkStopped_ = end.kind != WalkEnd::Kind::Complete;
     if (walkStopped_) {
         StatusStrip1->ShowWarning(QString::fromStdString(walkEndNotice(end)));
@@ -434,6 +478,7 @@ void TForm1::finishWalk() {
     SpeedButton2->setEnabled(true);
     Panel4->hide();
     feed_.reset();
+    fileLoad_.reset();
 }
 
 }  // namespace tarvo

@@ -6,9 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "load/file_load.h"
 #include "load/walk_feed.h"
 #include "platform/json/json_reader.h"
-#include "platform/text/string_reader.h"
+#include "platform/text/text_reader.h"
 #include "ui/activity_indicator.h"
 #include "ui/controls.h"
 #include "ui/find_bar.h"
@@ -46,8 +47,9 @@ public:
     TStatusStrip* StatusStrip1;
 
     void SpeedButton1Click();
-    // What the open button does with the chosen file; a missing or empty file changes
-    // nothing.
+    // What the open button does with the chosen file: the busy state shows at once and the
+    // file is read on the worker; what is shown changes only once the whole file decodes. A
+    // missing file, or one empty or holding only line breaks, changes nothing.
     void openFile(const std::string& fileName);
     // What the command line and a drop do with a file: as the open button, except that a
     // missing file is reported, and that a folder, a pipe or a device is never read and the
@@ -65,7 +67,9 @@ public:
     void loadJson(std::u16string text);
     // True from the start of a walk to its finishing step.
     bool Walking() const { return feed_ != nullptr; }
-    const TStringReader* StringReader() const { return stringReader.get(); }
+    // The reader pair of the latest load: a string reader over a pasted text, a stream
+    // reader over a file.
+    const TTextReader* StringReader() const { return stringReader.get(); }
     const TJsonTextReader* JsonReader() const { return jsonReader.get(); }
     // Gives the listing pane `width`, as a splitter drag does.
     void setPanel2Width(int width);
@@ -85,10 +89,15 @@ private:
     void objectNode(const ObjectStep& step) override;
     void valueNode(const ValueStep& step) override;
     void endSlice(bool lastSlice) override;
+    void walkOpened() override;
     void walkEnded(const WalkEnd& end) override;
     void addObjectNode(const ObjectStep& step);
     void addChild(const ValueStep& step);
     void finishWalk();
+    void clearShown();
+    void enterBusyState();
+    WalkFeed::Post feedPost();
+    void showLoadingStatus();
     TTreeNode walkNode(NodeId id);
     void loadFile(const std::string& fileName);
     void paste(const QString& text);
@@ -98,14 +107,16 @@ private:
     TSpeedButton* makeSpeedButton(int left, const QString& hint, const QString& glyph,
                                   void (TForm1::*onClick)());
 
-    std::unique_ptr<TStringReader> stringReader;
+    std::unique_ptr<TTextReader> stringReader;
     std::unique_ptr<TJsonTextReader> jsonReader;
+    // A file being read: its reader pair until the walk opens and the window takes it.
+    std::unique_ptr<FileLoad> fileLoad_;
     std::unique_ptr<WalkFeed> feed_;
     NodeStore::Id walkBase_ = 0;  // store id of the walk's node 0
     QElapsedTimer loadClock_;
     std::size_t loadBytes_ = 0;
-    std::optional<std::size_t> fileBytes_;  // the size of the file being loaded, if any
-    bool walkStopped_ = false;              // the last walk ended before the text did
+    bool loadOpened_ = false;   // the latest load's text was read and replaced what is shown
+    bool walkStopped_ = false;  // the last walk ended before the text did
     bool keyPreview_ = false;
     double scale_ = 1.0;
 };

@@ -33,6 +33,8 @@ void StepBatch::clear() {
     chars_.clear();
     last = false;
     end = {};
+    opened = false;
+    refusal = nullptr;
 }
 
 void StepBatch::replay(StepTarget& target) const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +39,11 @@ public:
 
     bool last = false;
     WalkEnd end;  // of the walk, in its last batch
+    // A walk that opens its own text: the batch saying the text was read and decodes, ahead
+    // of every step; or, in a last batch that comes instead, why it could not be opened
+    // (null when there was no text to walk).
+    bool opened = false;
+    std::exception_ptr refusal;
 
 private:
     struct Text {

@@ -9,6 +9,14 @@ WalkFeed::WalkFeed(TJsonReader& reader, FeedTarget& target, Post post)
     worker_ = std::make_unique<WalkWorker>(reader, [this] { this->post(); });
 }
 
+WalkFeed::WalkFeed(OpenReader open, FeedTarget& target, Post post)
+    : target_(target),
+      post_(std::move(post)),
+      self_(std::make_shared<WalkFeed*>(this)),
+      opened_(false) {
+    worker_ = std::make_unique<WalkWorker>(std::move(open), [this] { this->post(); });
+}
+
 WalkFeed::~WalkFeed() {
     worker_->stop();
 }
@@ -26,6 +34,36 @@ void WalkFeed::post() {
 void WalkFeed::fail(std::exception_ptr failure) {
     failed_ = true;
     worker_->queue().fail(std::move(failure));
+}
+
+// The first batch of a walk that opens its own text: either it opened, and the walk goes
+// on, or the walk ends here. False when nothing more is to be done in this turn.
+bool WalkFeed::awaitOpening() {
+    auto batch = worker_->queue().tryPop();
+    if (!batch) {
+        return false;
+    }
+    if ((*batch)->opened) {
+        opened_ = true;
+        worker_->pool().giveBack(std::move(*batch));
+        try {
+            target_.walkOpened();
+        } catch (...) {
+            fail(std::current_exception());
+            post();
+            throw;
+        }
+        return true;
+    }
+    worker_->join();
+    const std::exception_ptr refusal = (*batch)->refusal;
+    const WalkEnd end = std::move((*batch)->end);
+    batch.reset();
+    target_.walkEnded(end);
+    if (refusal) {
+        std::rethrow_exception(refusal);
+    }
+    return false;
 }
 
 void WalkFeed::applySlice(std::unique_ptr<StepBatch>& last, bool& more) {
@@ -54,6 +92,9 @@ void WalkFeed::applySlice(std::unique_ptr<StepBatch>& last, bool& more) {
 // while more are waiting. Once the walk has failed, what still arrives is dropped unseen
 // until the last batch, so a target that keeps failing cannot hold the busy state.
 void WalkFeed::drain() {
+    if (!opened_ && !awaitOpening()) {
+        return;
+    }
     std::unique_ptr<StepBatch> last;
     bool more = false;
     std::exception_ptr failure;

@@ -18,6 +18,9 @@ public:
     // Around each slice of steps, so the views hear of a slice's nodes at once.
     virtual void beginSlice() = 0;
     virtual void endSlice(bool lastSlice) = 0;
+    // A walk that opens its own text: the text was read and decodes, the walk begins. Comes
+    // before every slice; when the text cannot be opened, walkEnded comes instead.
+    virtual void walkOpened() = 0;
     // The finishing step, exactly once per walk and the feed's last call: the target may
     // destroy the feed in it.
     virtual void walkEnded(const WalkEnd& end) = 0;
@@ -38,6 +41,10 @@ public:
     // walk as a failed step does and is raised again from the slice, so that whoever runs
     // posted functions can report it; the finishing step still comes.
     WalkFeed(TJsonReader& reader, FeedTarget& target, Post post);
+    // The same, with the reader made on the worker by `open`. When it cannot be made,
+    // walkEnded comes without walkOpened and the failure, if any, is raised from the slice
+    // after it, for the error box.
+    WalkFeed(OpenReader open, FeedTarget& target, Post post);
     // Stops and joins the worker; no call reaches the target afterwards.
     ~WalkFeed();
     WalkFeed(const WalkFeed&) = delete;
@@ -46,6 +53,7 @@ public:
 private:
     void post();
     void drain();
+    bool awaitOpening();
     void applySlice(std::unique_ptr<StepBatch>& last, bool& more);
     void fail(std::exception_ptr failure);
 
@@ -55,6 +63,7 @@ private:
     // nothing.
     const std::shared_ptr<WalkFeed*> self_;
     bool failed_ = false;
+    bool opened_ = true;
     std::unique_ptr<WalkWorker> worker_;
 };
 

@@ -49,23 +49,53 @@ void BatchingSink::sendLast(const WalkEnd& end) {
     queue_.pushLast(std::move(last));
 }
 
+void BatchingSink::sendOpened() {
+    std::unique_ptr<StepBatch> opened = pool_.take();
+    opened->opened = true;
+    queue_.push(std::move(opened));
+}
+
+void BatchingSink::sendUnopened(std::exception_ptr refusal) {
+    if (stopping_.load(std::memory_order_relaxed)) {
+        return;
+    }
+    std::unique_ptr<StepBatch> last = pool_.take();
+    last->last = true;
+    if (refusal) {
+        last->end = walkEndOf(refusal);
+    }
+    last->refusal = std::move(refusal);
+    queue_.pushLast(std::move(last));
+}
+
 WalkWorker::WalkWorker(TJsonReader& reader, std::function<void()> wakeUp)
     : queue_(kQueuedBatches, std::move(wakeUp)) {
-    try {
-        thread_ = std::thread([this, &reader] { run(reader); });
-    } catch (const std::system_error& error) {
-        throw Exception("Thread creation error: " + error.code().message());
-    }
+    start([this, &reader] {
+        BatchingSink sink(queue_, pool_, stopping_);
+        walk(reader, sink);
+    });
+}
+
+WalkWorker::WalkWorker(OpenReader open, std::function<void()> wakeUp)
+    : queue_(kQueuedBatches, std::move(wakeUp)) {
+    start([this, open = std::move(open)] { openAndWalk(open); });
 }
 
 WalkWorker::~WalkWorker() {
     stop();
 }
 
+void WalkWorker::start(std::function<void()> run) {
+    try {
+        thread_ = std::thread(std::move(run));
+    } catch (const std::system_error& error) {
+        throw Exception("Thread creation error: " + error.code().message());
+    }
+}
+
 // A failure of any kind ends the walk quietly: what was built stays shown, and the last
 // batch says how the walk ended. One escaping the thread would terminate the program.
-void WalkWorker::run(TJsonReader& reader) {
-    BatchingSink sink(queue_, pool_, stopping_);
+void WalkWorker::walk(TJsonReader& reader, BatchingSink& sink) {
     WalkEnd end;
     try {
         walkTokens(reader, sink);
@@ -74,6 +104,26 @@ void WalkWorker::run(TJsonReader& reader) {
         end = walkEndOf(std::current_exception());
     }
     sink.sendLast(end);
+}
+
+// A text that cannot be opened ends the walk before it began; why goes to the UI thread.
+void WalkWorker::openAndWalk(const OpenReader& open) {
+    BatchingSink sink(queue_, pool_, stopping_);
+    TJsonReader* reader = nullptr;
+    try {
+        reader = open(stopping_);
+        if (reader) {
+            sink.sendOpened();
+        }
+    } catch (...) {
+        sink.sendUnopened(std::current_exception());
+        return;
+    }
+    if (!reader) {
+        sink.sendUnopened(nullptr);
+        return;
+    }
+    walk(*reader, sink);
 }
 
 void WalkWorker::stop() {

@@ -35,6 +35,10 @@ public:
     void finish() override {}
     // Hands over what is left, with the walk's end. Dropped when the walk was stopped.
     void sendLast(const WalkEnd& end);
+    // For a walk that opens its own text: that it opened, ahead of every step; or, as its
+    // last batch, why it did not (null: there was no text to walk).
+    void sendOpened();
+    void sendUnopened(std::exception_ptr refusal);
 
 private:
     StepBatch& batch();
@@ -47,6 +51,11 @@ private:
     std::chrono::steady_clock::time_point batchStart_;
 };
 
+// Makes a walk's reader on its worker thread, reading whatever that takes there: returns
+// the reader, or null when there is no text to walk. Raises why the text cannot be opened;
+// may raise anything once `stopping` is set.
+using OpenReader = std::function<TJsonReader*(const std::atomic<bool>& stopping)>;
+
 // Walks one JSON reader on a thread of its own, handing the steps to the UI thread through
 // its queue. The worker never touches a widget.
 class WalkWorker {
@@ -56,6 +65,9 @@ public:
     // Starts the thread; `wakeUp` runs on it when steps are waiting for the UI thread.
     // Raises Exception "Thread creation error: <reason>" when no thread can be started.
     WalkWorker(TJsonReader& reader, std::function<void()> wakeUp);
+    // The same, with the reader made on the thread by `open`. Its first batch says whether
+    // the reader was made (StepBatch::opened).
+    WalkWorker(OpenReader open, std::function<void()> wakeUp);
     // Stops and joins the thread.
     ~WalkWorker();
     WalkWorker(const WalkWorker&) = delete;
@@ -69,7 +81,9 @@ public:
     void join();
 
 private:
-    void run(TJsonReader& reader);
+    void start(std::function<void()> run);
+    void walk(TJsonReader& reader, BatchingSink& sink);
+    void openAndWalk(const OpenReader& open);
 
     StepQueue queue_;
     BatchPool pool_;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/exception.h"
+#include "platform/text/file_check.h"
 #include "platform/text/stream_reader.h"
 #include "platform/text/text_decoder.h"
 
@@ -366,6 +367,29 @@ TEST(StreamReader, FileInOneBlockWithInvalidBytesGivesNoText) {
         EXPECT_EQ(encodingErrorOffset([&] { reader.ReadMore(0); }), c.offset) << c.name;
         EXPECT_EQ(reader.Size(), 0u) << c.name;
     }
+}
+
+// The check reads what the stream reads: at every block size it finds whether the whole
+// text holds more than line breaks, or meets the encoding error at the same offset.
+TEST(CheckFileText, EveryBlockSizeAgreesWithWholeDecoding) {
+    TempFolder folder;
+    std::vector<ValidCase> cases = validCases();
+    cases.push_back(mixedText(300));
+    for (const ValidCase& c : cases) {
+        const std::string file = folder.write("case.json", c.bytes);
+        for (std::size_t blockSize = 1; blockSize <= 31; ++blockSize) {
+            EXPECT_EQ(checkFileText(file, {}, blockSize), !holdsOnlyLineBreaks(c.text))
+                << c.name << ", block size " << blockSize;
+        }
+    }
+    for (const InvalidCase& c : invalidCases()) {
+        const std::string file = folder.write("bad.json", c.bytes);
+        for (std::size_t blockSize = 1; blockSize <= 31; ++blockSize) {
+            EXPECT_EQ(encodingErrorOffset([&] { checkFileText(file, {}, blockSize); }), c.offset)
+                << c.name << ", block size " << blockSize;
+        }
+    }
+    EXPECT_THROW(checkFileText((folder.path() / "missing.json").string()), EFOpenError);
 }
 
 // Random mixes of characters, stray bytes and marks: however the bytes are cut into

@@ -109,6 +109,7 @@ struct RecordingTarget : FeedTarget {
             throw Exception("end refused");
         }
     }
+    void walkOpened() override { steps.lines.push_back("opened"); }
     void walkEnded(const WalkEnd& walkEnd) override {
         ++ended;
         end = walkEnd;
@@ -398,6 +399,78 @@ TEST(WalkFeed, CallsPostedBeforeItWentDoNothing) {
     ASSERT_GT(ui.waiting(), 0u);
     ui.runUntil([&] { return ui.waiting() == 0; });
     EXPECT_EQ(target.slices, 0);
+    EXPECT_EQ(target.ended, 0);
+}
+
+// A reader pair made on the worker, as a file's is.
+struct ReaderMadeOnTheWorker {
+    TJsonReader* open(std::u16string json) {
+        text = std::make_unique<TStringReader>(std::move(json));
+        reader = std::make_unique<TJsonTextReader>(*text);
+        return reader.get();
+    }
+    std::unique_ptr<TStringReader> text;
+    std::unique_ptr<TJsonTextReader> reader;
+};
+
+TEST(WalkFeed, OpensOnTheWorkerBeforeAnyStep) {
+    ReaderMadeOnTheWorker made;
+    PostedCalls ui;
+    RecordingTarget target;
+    {
+        WalkFeed feed([&](const std::atomic<bool>&) { return made.open(u"{\"a\":1}"); }, target,
+                      ui.post());
+        ASSERT_TRUE(ui.runUntil([&] { return target.ended > 0; }));
+    }
+    EXPECT_EQ(target.steps.lines,
+              (std::vector<std::string>{"opened", "object - JSON|", "value 0 a|1 2"}));
+    EXPECT_EQ(target.ended, 1);
+    EXPECT_EQ(target.end.kind, WalkEnd::Kind::Complete);
+}
+
+// A text that cannot be opened, or is empty, ends the walk before it began: no step, the
+// finishing step once, and the failure raised from the slice for the error box.
+TEST(WalkFeed, AnUnopenedTextEndsTheWalkBeforeItBegan) {
+    const struct {
+        const char* name;
+        OpenReader open;
+        int raised;
+    } cases[] = {
+        {"cannot be opened",
+         [](const std::atomic<bool>&) -> TJsonReader* { throw EEncodingError("undecodable"); }, 1},
+        {"empty", [](const std::atomic<bool>&) -> TJsonReader* { return nullptr; }, 0},
+    };
+    for (const auto& c : cases) {
+        PostedCalls ui;
+        RecordingTarget target;
+        WalkFeed feed(c.open, target, ui.post());
+        ASSERT_TRUE(ui.runUntil([&] { return target.ended > 0; })) << c.name;
+        EXPECT_EQ(ui.raised, c.raised) << c.name;
+        EXPECT_EQ(target.ended, 1) << c.name;
+        EXPECT_EQ(target.slices, 0) << c.name;
+        EXPECT_TRUE(target.steps.lines.empty()) << c.name;
+    }
+}
+
+TEST(WalkFeed, StopsWhileTheTextIsOpened) {
+    PostedCalls ui;
+    RecordingTarget target;
+    std::atomic<bool> opening = false;
+    {
+        WalkFeed feed(
+            [&](const std::atomic<bool>& stopping) -> TJsonReader* {
+                opening = true;
+                while (!stopping) {
+                    std::this_thread::yield();
+                }
+                throw EHandOffStopped();
+            },
+            target, ui.post());
+        while (!opening) {
+            std::this_thread::yield();
+        }
+    }
+    EXPECT_EQ(ui.waiting(), 0u);
     EXPECT_EQ(target.ended, 0);
 }
 

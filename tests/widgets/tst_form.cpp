@@ -57,6 +57,8 @@ private slots:
     void errorBoxText_data();
     void errorBoxText();
     void failingHandlerShowsTheBoxAndLeavesTheWindow();
+    void fileFailingLateChangesNothing_data();
+    void fileFailingLateChangesNothing();
     void fileWithEachByteOrderMark_data();
     void fileWithEachByteOrderMark();
     void missingFileDoesNothing();
@@ -431,7 +433,7 @@ void FormTest::failingHandlerShowsTheBoxAndLeavesTheWindow() {
     testing::BoxSeen seen;
     testing::closeNextBox(seen);
     chooseFile(path);
-    QCOMPARE(seen.title, QString("Tarvo"));
+    QTRY_COMPARE(seen.title, QString("Tarvo"));
     QCOMPARE(seen.text, QString("No mapping for the Unicode character exists in the target "
                                 "multi-byte code page."));
     QCOMPARE(seen.icon, QMessageBox::Critical);
@@ -440,6 +442,55 @@ void FormTest::failingHandlerShowsTheBoxAndLeavesTheWindow() {
     QCOMPARE(form_->Memo1->Lines().Count(), 5);
     QVERIFY(form_->SpeedButton1->isEnabled());
     QVERIFY(form_->Panel4->isHidden());
+}
+
+void FormTest::fileFailingLateChangesNothing_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QByteArray records = QString::fromStdU16String(testing::arrayOf(400000)).toUtf8();
+    QByteArray invalid = records;
+    invalid.insert(invalid.size() - 10, "\xff");
+    QByteArray oddUtf16("\xFF\xFE");
+    for (const char c : records) {
+        oddUtf16 += c;
+        oddUtf16 += '\0';
+    }
+    oddUtf16 += '\0';
+    const QString noMapping(
+        "No mapping for the Unicode character exists in the target multi-byte code page.");
+    QTest::newRow("invalid UTF-8 near the end") << invalid << noMapping;
+    QTest::newRow("odd UTF-16 byte count") << oddUtf16 << noMapping;
+}
+
+// The file is read on the worker while the busy state shows; when it turns out not to
+// decode, the tree, the listing and the readers stay as they were.
+void FormTest::fileFailingLateChangesNothing() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    paste(testing::kRoad);
+    waitForWalk();
+    const QString shown = treeOutline(form_->TreeView1->Model());
+    const QStringList lines = listing(form_->Memo1);
+    const TJsonTextReader* jsonReader = form_->JsonReader();
+    const TTextReader* stringReader = form_->StringReader();
+    const QString path = dir_.filePath("late.json");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    testing::BoxSeen seen;
+    testing::closeNextBox(seen);
+    chooseFile(path);
+    QVERIFY(form_->Walking());
+    QVERIFY(form_->Panel4->isVisible());
+    QVERIFY(!form_->SpeedButton1->isEnabled());
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), shown);
+    waitForWalk();
+    QTRY_COMPARE(seen.text, message);
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), shown);
+    QCOMPARE(listing(form_->Memo1), lines);
+    QCOMPARE(form_->JsonReader(), jsonReader);
+    QCOMPARE(form_->StringReader(), stringReader);
 }
 
 void FormTest::fileWithEachByteOrderMark_data() {
@@ -496,8 +547,9 @@ void FormTest::fileWithNothingToLoadLeavesTheTree_data() {
     QTest::newRow("UTF-16 BE breaks") << QByteArray("\xFE\xFF\0\r\0\n\0\n", 8);
 }
 
-// A file whose text is empty once its line breaks are left out loads nothing: the tree, the
-// listing and the readers stay as they were.
+// A file whose text is empty once its line breaks are left out loads nothing: once the
+// worker has read it, the busy state ends and the tree, the listing and the readers stay as
+// they were.
 void FormTest::fileWithNothingToLoadLeavesTheTree() {
     QFETCH(QByteArray, bytes);
     paste(testing::kRoad);
@@ -510,7 +562,7 @@ void FormTest::fileWithNothingToLoadLeavesTheTree() {
     file.write(bytes);
     file.close();
     chooseFile(path);
-    QVERIFY(!form_->Walking());
+    waitForWalk();
     QCOMPARE(form_->JsonReader(), reader);
     QCOMPARE(treeOutline(form_->TreeView1->Model()), shown);
     QCOMPARE(form_->Memo1->Lines().Count(), 5);

@@ -126,7 +126,8 @@ void OpenWaysTest::missingFileArgumentShowsTheBox() {
     BoxSeen seen;
     closeNextBox(seen);
     runHandler(form_.get(), [&] { form_->openNamedFile(missing); });
-    QCOMPARE(seen.title, QString("Tarvo"));
+    waitForWalk();
+    QTRY_COMPARE(seen.title, QString("Tarvo"));
     QCOMPARE(seen.text, "Cannot open file \"" + missing + "\". No such file or directory.");
     QVERIFY(!form_->Walking());
     QVERIFY(!form_->JsonReader());
@@ -171,11 +172,13 @@ void OpenWaysTest::fileArgumentThatIsNoFile() {
 
 void OpenWaysTest::titleNamesTheFileUntilAPaste() {
     QCOMPARE(form_->windowTitle(), QString("Tarvo"));
+    // The file is read on the worker; the title changes once it is.
     form_->openFile(writeFile("first.json", kDocument).toStdString());
-    QCOMPARE(form_->windowTitle(), QString("first.json \u2014 Tarvo"));
     waitForWalk();
+    QCOMPARE(form_->windowTitle(), QString("first.json \u2014 Tarvo"));
     // An empty file loads nothing and leaves the title.
     form_->openFile(writeFile("empty.json", "").toStdString());
+    waitForWalk();
     QCOMPARE(form_->windowTitle(), QString("first.json \u2014 Tarvo"));
     QGuiApplication::clipboard()->setText("[1]");
     pressCtrl(Qt::Key_V);

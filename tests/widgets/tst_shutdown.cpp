@@ -50,7 +50,28 @@ private:
     std::function<void()> hook_;
 };
 
-enum class Moment { BeforeFirstNode, MidWalk, WhileDraining, DuringFinish, AfterFinish };
+// A big file whose first node comes late: the worker reads it through before the walk.
+QString bigFile(const QTemporaryDir& dir) {
+    const QString path = dir.filePath("big.json");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    const QByteArray comment = QByteArray("/*") + QByteArray(1 << 20, ' ');
+    for (int i = 0; i < 64; ++i) {
+        file.write(comment);
+    }
+    file.write("*/");
+    file.write(QString::fromStdU16String(testing::arrayOf(1000)).toUtf8());
+    return path;
+}
+
+enum class Moment {
+    WhileReadingFile,
+    BeforeFirstNode,
+    MidWalk,
+    WhileDraining,
+    DuringFinish,
+    AfterFinish
+};
 
 }  // namespace
 
@@ -67,6 +88,7 @@ private slots:
 
 void ShutdownTest::closingAtEachMomentOfALoad_data() {
     QTest::addColumn<Moment>("moment");
+    QTest::newRow("while a file is read") << Moment::WhileReadingFile;
     QTest::newRow("before the first node") << Moment::BeforeFirstNode;
     QTest::newRow("mid-walk") << Moment::MidWalk;
     QTest::newRow("while a batch is drained") << Moment::WhileDraining;
@@ -93,7 +115,12 @@ void ShutdownTest::closingAtEachMomentOfALoad() {
         form->deleteLater();
     };
     QElapsedTimer clock;
+    QTemporaryDir dir;
     switch (moment) {
+        case Moment::WhileReadingFile:
+            form->openFile(QFile::encodeName(bigFile(dir)).toStdString());
+            QVERIFY(form->Panel4->isVisible());
+            break;
         case Moment::BeforeFirstNode:
             form->loadJson(lateFirstNode());
             QCOMPARE(form->TreeView1->model()->rowCount(), 0);
@@ -180,7 +207,7 @@ void ShutdownTest::requestsDuringAWalkAreIgnored() {
     form.loadJson(testing::arrayOf(kRecords, testing::kWideRecord));
     QTRY_VERIFY(form.TreeView1->model()->rowCount() > 0);
     const TJsonTextReader* jsonReader = form.JsonReader();
-    const TStringReader* stringReader = form.StringReader();
+    const TTextReader* stringReader = form.StringReader();
     bool dialogOpened = false;
     QTimer watch;
     connect(&watch, &QTimer::timeout, [&] {

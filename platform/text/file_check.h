@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace tarvo {
+
+// Reads a whole file in blocks of `blockSize` bytes and checks that it decodes as
+// readFileText decodes it, holding one block at a time. Returns whether its text holds
+// anything to load, that is more than line breaks (see holdsOnlyLineBreaks). Raises
+// EFOpenError when the file cannot be opened, EEncodingError where its bytes do not
+// decode. `afterBlock` runs after each block; what it raises ends the check.
+bool checkFileText(const std::string& fileName, const std::function<void()>& afterBlock = {},
+                   std::size_t blockSize = std::size_t{1} << 20);
+
+}  // namespace tarvo
