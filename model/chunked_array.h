@@ -1,6 +1,5 @@
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -22,19 +21,19 @@ struct ChunkDeleter {
 
 }  // namespace detail
 
-// A run of fixed chunks of about 2 MiB of plain units, addressed by one index: what is
-// stored never moves, as it would in a doubling vector at millions of nodes.
+// A run of fixed chunks of 2 MiB of plain units, addressed by one index: what is stored
+// never moves, as it would in a doubling vector at millions of nodes. A chunk holds as many
+// units as fit, also when that is no power of two: a chunk is backed by a whole huge page,
+// and a power-of-two count of 28-byte records would leave an eighth of it unused.
 template <typename T>
 class ChunkList {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
 public:
-    static constexpr std::size_t kChunkBits =
-        std::bit_width((std::size_t{2} << 20) / sizeof(T)) - 1;
-    static constexpr std::size_t kChunkSize = std::size_t{1} << kChunkBits;
+    static constexpr std::size_t kChunkSize = (std::size_t{2} << 20) / sizeof(T);
 
     // Chunk slots, so far, for indices below this.
-    std::size_t capacity() const { return chunks_.size() << kChunkBits; }
+    std::size_t capacity() const { return chunks_.size() * kChunkSize; }
 
     // Adds room for `count` chunks in one block, so that indices from capacity() on up to
     // `count` chunks further are contiguous.
@@ -48,10 +47,8 @@ public:
 
     // The unit at index `i`; a block of several chunks is reached from its start only,
     // where it is contiguous.
-    T* at(std::size_t i) { return chunks_[i >> kChunkBits].get() + (i & (kChunkSize - 1)); }
-    const T* at(std::size_t i) const {
-        return chunks_[i >> kChunkBits].get() + (i & (kChunkSize - 1));
-    }
+    T* at(std::size_t i) { return chunks_[i / kChunkSize].get() + i % kChunkSize; }
+    const T* at(std::size_t i) const { return chunks_[i / kChunkSize].get() + i % kChunkSize; }
 
     void clear() {
         chunks_.clear();

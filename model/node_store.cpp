@@ -1,6 +1,7 @@
 #include "model/node_store.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <new>
 
@@ -53,6 +54,7 @@ template <typename Unit>
 class NodeStore::Arena {
 public:
     static constexpr std::uint64_t kChunkUnits = ChunkList<Unit>::kChunkSize;
+    static_assert(std::has_single_bit(kChunkUnits));
     static constexpr std::uint64_t kMaxUnits = std::uint64_t{1} << 32;
 
     // Reserves `units` units and returns their offset.
@@ -129,23 +131,22 @@ NodeStore::Id NodeStore::append(Id parent, std::u16string_view first, std::u16st
     }
 
     const auto id = static_cast<Id>(nodes_.size());
-    const std::uint32_t row = parent == kNone ? appendRoot(id) : appendChild(parent, id);
+    if (parent == kNone) {
+        roots_.push_back(id);
+    } else {
+        appendChild(parent, id);
+    }
     const auto icon8 = static_cast<std::uint8_t>(icon);
-    nodes_.push_back({parent, row, 0, 0, offset, static_cast<std::uint32_t>(first.size()),
+    nodes_.push_back({parent, 0, 0, offset, static_cast<std::uint32_t>(first.size()),
                       static_cast<std::uint32_t>(second.size()), icon8, icon8,
                       static_cast<std::uint8_t>(flags | (narrow ? kNarrowFlag : 0))});
     return id;
 }
 
-std::uint32_t NodeStore::appendRoot(Id id) {
-    roots_.push_back(id);
-    return static_cast<std::uint32_t>(roots_.size() - 1);
-}
-
 // A child list lives in a block of the child arena whose size is the next power of two
 // (at least kFirstChildren) above its length; when it fills up, it moves to a block twice
 // the size and the old block stays unused.
-std::uint32_t NodeStore::appendChild(Id parent, Id id) {
+void NodeStore::appendChild(Id parent, Id id) {
     Node& node = nodes_[parent];
     const std::uint32_t row = node.childCount;
     if (row == 0 || (row >= kFirstChildren && (row & (row - 1)) == 0)) {
@@ -158,7 +159,15 @@ std::uint32_t NodeStore::appendChild(Id parent, Id id) {
     }
     children_->at(node.children)[row] = id;
     node.childCount = row + 1;
-    return row;
+}
+
+// Ids are given out in creation order, so every child list is sorted: a node's row is found
+// by a search there rather than kept in each record (4 of its 32 bytes).
+std::uint32_t NodeStore::row(Id id) const {
+    const Id parent = nodes_[id].parent;
+    const Id* first = parent == kNone ? roots_.data() : children_->at(nodes_[parent].children);
+    const Id* last = first + childCount(parent);
+    return static_cast<std::uint32_t>(std::lower_bound(first, last, id) - first);
 }
 
 void NodeStore::clear() {

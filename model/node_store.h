@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -53,7 +54,7 @@ public:
     bool isValue(Id id) const { return nodes_[id].flags & kValueFlag; }
     Id parent(Id id) const { return nodes_[id].parent; }
     // The node's index among its parent's children (or among the roots).
-    std::uint32_t row(Id id) const { return nodes_[id].row; }
+    std::uint32_t row(Id id) const;
     std::uint32_t childCount(Id parent) const {
         return parent == kNone ? static_cast<std::uint32_t>(roots_.size())
                                : nodes_[parent].childCount;
@@ -85,7 +86,6 @@ private:
 
     struct Node {
         Id parent;
-        std::uint32_t row;
         std::uint32_t children;    // index of the child list, kNone while childless
         std::uint32_t childCount;  // kept here so that views asking it touch one record
         std::uint32_t offset;      // into the arena, in 2-byte units
@@ -103,8 +103,7 @@ private:
 
     Id append(Id parent, std::u16string_view first, std::u16string_view second, std::uint8_t flags,
               int icon);
-    std::uint32_t appendRoot(Id id);
-    std::uint32_t appendChild(Id parent, Id id);
+    void appendChild(Id parent, Id id);
     StoredText part(const Node& node, bool second) const;
     static StoredText part(const Node& node, const char16_t* texts, bool second);
     // The arena units a node's texts take.
@@ -170,13 +169,12 @@ public:
 
 private:
     friend class NodeStore;
-    static constexpr std::size_t kNodeChunkBits = ChunkList<Node>::kChunkBits;
-    static constexpr std::size_t kTextChunkBits = ChunkList<char16_t>::kChunkBits;
+    static constexpr std::size_t kNodeChunkSize = ChunkList<Node>::kChunkSize;
     static constexpr std::uint64_t kTextChunkUnits = ChunkList<char16_t>::kChunkSize;
+    static_assert(std::has_single_bit(kTextChunkUnits));
+    static constexpr std::size_t kTextChunkBits = std::countr_zero(kTextChunkUnits);
 
-    const Node& node(Id id) const {
-        return nodeChunks_[id >> kNodeChunkBits][id & ((std::size_t{1} << kNodeChunkBits) - 1)];
-    }
+    const Node& node(Id id) const { return nodeChunks_[id / kNodeChunkSize][id % kNodeChunkSize]; }
     const char16_t* texts(Id id) const {
         const std::uint32_t offset = node(id).offset;
         return textChunks_[offset >> kTextChunkBits] + (offset & (kTextChunkUnits - 1));
