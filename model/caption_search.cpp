@@ -147,8 +147,16 @@ bool CaptionSearch::matches(const CaptionParts& caption, const std::atomic<bool>
     return false;
 }
 
-bool CaptionSearch::blockMayMatch(const NodeStore::Snapshot& nodes, Id first, Id last) const {
-    if (!filter_.usable()) {
+bool CaptionSearch::sharedNamesMayMatch(const NodeStore::Snapshot& nodes) const {
+    return filter_.usable() &&
+           nodes.scanSharedNames([this](const unsigned char* bytes, std::size_t size) {
+               return filter_.mayHold(bytes, size);
+           });
+}
+
+bool CaptionSearch::blockMayMatch(const NodeStore::Snapshot& nodes, Id first, Id last,
+                                  bool namesMayMatch) const {
+    if (!filter_.usable() || (namesMayMatch && nodes.sharesNames(first, last))) {
         return true;
     }
     return nodes.scanTexts(first, last, [this](const unsigned char* bytes, std::size_t size) {
@@ -158,12 +166,13 @@ bool CaptionSearch::blockMayMatch(const NodeStore::Snapshot& nodes, Id first, Id
 
 CaptionSearch::Id CaptionSearch::findForward(const NodeStore::Snapshot& nodes, Id first, Id last,
                                              const std::atomic<bool>& stop) const {
+    const bool names = sharedNamesMayMatch(nodes);
     for (Id block = first; block < last; block = std::min<Id>(last, block + kBlock)) {
         const Id blockEnd = std::min<Id>(last, block + kBlock);
         if (stop.load(std::memory_order_relaxed)) {
             return NodeStore::kNone;
         }
-        if (!blockMayMatch(nodes, block, blockEnd)) {
+        if (!blockMayMatch(nodes, block, blockEnd, names)) {
             continue;
         }
         for (Id id = block; id < blockEnd; ++id) {
@@ -177,13 +186,14 @@ CaptionSearch::Id CaptionSearch::findForward(const NodeStore::Snapshot& nodes, I
 
 CaptionSearch::Id CaptionSearch::findBackward(const NodeStore::Snapshot& nodes, Id first, Id last,
                                               const std::atomic<bool>& stop) const {
+    const bool names = sharedNamesMayMatch(nodes);
     for (Id blockEnd = last; blockEnd > first;
          blockEnd = blockEnd - std::min<Id>(blockEnd - first, kBlock)) {
         const Id block = blockEnd - std::min<Id>(blockEnd - first, kBlock);
         if (stop.load(std::memory_order_relaxed)) {
             return NodeStore::kNone;
         }
-        if (!blockMayMatch(nodes, block, blockEnd)) {
+        if (!blockMayMatch(nodes, block, blockEnd, names)) {
             continue;
         }
         for (Id id = blockEnd; id > block; --id) {
@@ -197,13 +207,14 @@ CaptionSearch::Id CaptionSearch::findBackward(const NodeStore::Snapshot& nodes, 
 
 std::size_t CaptionSearch::count(const NodeStore::Snapshot& nodes, Id first, Id last,
                                  const std::atomic<bool>& stop) const {
+    const bool names = sharedNamesMayMatch(nodes);
     std::size_t found = 0;
     for (Id block = first; block < last; block = std::min<Id>(last, block + kBlock)) {
         const Id blockEnd = std::min<Id>(last, block + kBlock);
         if (stop.load(std::memory_order_relaxed)) {
             return found;
         }
-        if (!blockMayMatch(nodes, block, blockEnd)) {
+        if (!blockMayMatch(nodes, block, blockEnd, names)) {
             continue;
         }
         for (Id id = block; id < blockEnd; ++id) {

@@ -68,8 +68,13 @@ public:
                       const std::atomic<bool>& stop) const;
 
 private:
-    // Whether a node in [first, last) may match, by the filter over their stored texts.
-    bool blockMayMatch(const NodeStore::Snapshot& nodes, Id first, Id last) const;
+    // Whether a node in [first, last) may match, by the filter over their stored texts;
+    // `namesMayMatch` from sharedNamesMayMatch.
+    bool blockMayMatch(const NodeStore::Snapshot& nodes, Id first, Id last,
+                       bool namesMayMatch) const;
+    // Whether the filter lets any shared name through: then a node with a shared name may
+    // match whatever its own texts hold.
+    bool sharedNamesMayMatch(const NodeStore::Snapshot& nodes) const;
     template <typename Unit>
     bool feed(const Unit* from, const Unit* end, std::size_t& matched) const;
     const unsigned char* skipNarrow(const unsigned char* from, const unsigned char* end) const;

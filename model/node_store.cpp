@@ -90,8 +90,90 @@ private:
     std::uint64_t used_ = 0;
 };
 
+// Value names kept once each: a big document repeats a few hundred member and element
+// names millions of times (on a generated 1 GB document they were a quarter of the text
+// arena). Only short names are shared, and only so many, so that a document of millions
+// of distinct names (a long root array's "[n]") costs no more than it did. A shared name
+// lies in the text arena, as every other text, and never moves.
+class NodeStore::SharedNames {
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr std::size_t kMaxLength = 64;
+    // A search reads every shared name once per pass over a range of nodes (see
+    // Snapshot::scanSharedNames), so they are kept few.
+    static constexpr std::uint32_t kMaxNames = 1u << 12;
+
+    // The id of `name`, shared from now on if it is new; kNone when it is not shared.
+    std::uint32_t find(std::u16string_view name, Arena<char16_t>& texts) {
+        if (name.size() > kMaxLength) {
+            return kNone;
+        }
+        if (2 * names_.size() >= slots_.size()) {
+            if (names_.size() >= kMaxNames) {
+                return lookUp(name, texts).first;
+            }
+            rehash(std::max<std::size_t>(1024, 2 * slots_.size()), texts);
+        }
+        const auto [id, slot] = lookUp(name, texts);
+        if (id != kNone) {
+            return id;
+        }
+        const std::uint32_t offset = texts.allocate(name.size());
+        std::copy(name.begin(), name.end(), texts.at(offset));
+        const auto added = static_cast<std::uint32_t>(names_.size());
+        names_.push_back({offset, static_cast<std::uint32_t>(name.size())});
+        slots_[slot] = added;
+        return added;
+    }
+    StoredText name(std::uint32_t id, const Arena<char16_t>& texts) const {
+        return {texts.at(names_[id].offset), names_[id].length, false};
+    }
+    void clear() {
+        names_.clear();
+        slots_.clear();
+        slots_.shrink_to_fit();
+    }
+    const ChunkedArray<SharedName>& names() const { return names_; }
+
+private:
+    static std::size_t hash(std::u16string_view name) {
+        std::uint32_t h = 2166136261u;
+        for (const char16_t unit : name) {
+            h = (h ^ unit) * 16777619u;
+        }
+        return h;
+    }
+    bool equals(std::uint32_t id, std::u16string_view name, const Arena<char16_t>& texts) const {
+        return names_[id].length == name.size() &&
+               std::equal(name.begin(), name.end(), texts.at(names_[id].offset));
+    }
+    // The name's id (kNone when absent) and the slot where it is or would go.
+    std::pair<std::uint32_t, std::size_t> lookUp(std::u16string_view name,
+                                                 const Arena<char16_t>& texts) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = hash(name) & mask;; slot = (slot + 1) & mask) {
+            const std::uint32_t id = slots_[slot];
+            if (id == kNone || equals(id, name, texts)) {
+                return {id, slot};
+            }
+        }
+    }
+    void rehash(std::size_t size, const Arena<char16_t>& texts) {
+        slots_.assign(size, kNone);
+        for (std::uint32_t id = 0; id < names_.size(); ++id) {
+            const std::u16string_view name(texts.at(names_[id].offset), names_[id].length);
+            slots_[lookUp(name, texts).second] = id;
+        }
+    }
+
+    ChunkedArray<SharedName> names_;    // never moves, so a snapshot can read it
+    std::vector<std::uint32_t> slots_;  // ids by hash, open addressing
+};
+
 NodeStore::NodeStore()
-    : texts_(std::make_unique<Arena<char16_t>>()), children_(std::make_unique<Arena<Id>>()) {}
+    : texts_(std::make_unique<Arena<char16_t>>()),
+      children_(std::make_unique<Arena<Id>>()),
+      names_(std::make_unique<SharedNames>()) {}
 NodeStore::~NodeStore() = default;
 
 NodeStore::Id NodeStore::addObject(Id parent, std::u16string_view caption,
@@ -105,7 +187,13 @@ NodeStore::Id NodeStore::addObject(Id parent, std::u16string_view caption,
 NodeStore::Id NodeStore::addValue(Id parent, std::u16string_view name, std::u16string_view text,
                                   ValueKind kind) {
     const auto kindBits = static_cast<std::uint8_t>(static_cast<std::uint8_t>(kind) << kKindShift);
-    return append(parent, name, text, kValueFlag | kindBits, kindIcon(kind));
+    const std::uint32_t shared = names_->find(name, *texts_);
+    if (shared == SharedNames::kNone) {
+        return append(parent, name, text, kValueFlag | kindBits, kindIcon(kind));
+    }
+    const Id id = append(parent, {}, text, kValueFlag | kSharedNameFlag | kindBits, kindIcon(kind));
+    nodes_[id].length1 = shared;
+    return id;
 }
 
 NodeStore::Id NodeStore::append(Id parent, std::u16string_view first, std::u16string_view second,
@@ -176,6 +264,7 @@ void NodeStore::clear() {
     roots_.shrink_to_fit();
     texts_->clear();
     children_->clear();
+    names_->clear();
 }
 
 NodeStore::Id NodeStore::child(Id parent, std::uint32_t row) const {
@@ -202,15 +291,19 @@ StoredText NodeStore::part(const Node& node, const char16_t* base, bool second) 
     if (!second) {
         return {base, node.length1, narrow};
     }
+    const std::uint32_t skip = node.flags & kSharedNameFlag ? 0 : node.length1;
     const void* data =
-        narrow
-            ? static_cast<const void*>(reinterpret_cast<const unsigned char*>(base) + node.length1)
-            : static_cast<const void*>(base + node.length1);
+        narrow ? static_cast<const void*>(reinterpret_cast<const unsigned char*>(base) + skip)
+               : static_cast<const void*>(base + skip);
     return {data, node.length2, narrow};
 }
 
 StoredText NodeStore::name(Id id) const {
-    return part(nodes_[id], false);
+    const Node& node = nodes_[id];
+    if (node.flags & kSharedNameFlag) {
+        return names_->name(node.length1, *texts_);
+    }
+    return part(node, false);
 }
 StoredText NodeStore::text(Id id) const {
     return part(nodes_[id], true);
@@ -230,6 +323,8 @@ NodeStore::Snapshot NodeStore::snapshot(std::size_t count) const {
     snapshot.size_ = std::min(count, nodes_.size());
     snapshot.nodeChunks_ = nodes_.chunks().chunkAddresses();
     snapshot.textChunks_ = texts_->chunks().chunkAddresses();
+    snapshot.nameChunks_ = names_->names().chunks().chunkAddresses();
+    snapshot.sharedNames_ = static_cast<std::uint32_t>(names_->names().size());
     return snapshot;
 }
 

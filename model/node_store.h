@@ -31,6 +31,7 @@ struct StoredText {
 // fixed-size record per node in chunked arrays, the parts in a chunked arena. A value node
 // keeps its name, value text and kind, an object node its caption and, only where it
 // differs, its path; node_texts.h makes captions and listing lines of them on demand.
+// Short value names are kept once each and shared, up to a bound on how many.
 class NodeStore {
 public:
     using Id = std::uint32_t;
@@ -82,14 +83,15 @@ private:
     static constexpr std::uint8_t kValueFlag = 1;
     static constexpr std::uint8_t kNarrowFlag = 2;
     static constexpr std::uint8_t kOwnPathFlag = 4;
-    static constexpr int kKindShift = 3;
+    static constexpr std::uint8_t kSharedNameFlag = 8;
+    static constexpr int kKindShift = 4;
 
     struct Node {
         Id parent;
         std::uint32_t children;    // index of the child list, kNone while childless
         std::uint32_t childCount;  // kept here so that views asking it touch one record
         std::uint32_t offset;      // into the arena, in 2-byte units
-        std::uint32_t length1;     // a value's name, an object's caption
+        std::uint32_t length1;     // a value's name (its shared name's id), an object's caption
         std::uint32_t length2;     // a value's text, an object's own path
         std::uint8_t imageIndex;
         std::uint8_t selectedIndex;
@@ -100,6 +102,12 @@ private:
 
     template <typename Unit>
     class Arena;
+    class SharedNames;
+    // A shared name's text in the arena.
+    struct SharedName {
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
 
     Id append(Id parent, std::u16string_view first, std::u16string_view second, std::uint8_t flags,
               int icon);
@@ -108,7 +116,8 @@ private:
     static StoredText part(const Node& node, const char16_t* texts, bool second);
     // The arena units a node's texts take.
     static std::uint64_t arenaUnits(const Node& node) {
-        const std::uint64_t units = std::uint64_t{node.length1} + node.length2;
+        const std::uint64_t units =
+            (node.flags & kSharedNameFlag ? 0 : std::uint64_t{node.length1}) + node.length2;
         return node.flags & kNarrowFlag ? (units + 1) / 2 : units;
     }
 
@@ -116,6 +125,7 @@ private:
     std::vector<Id> roots_;
     std::unique_ptr<Arena<char16_t>> texts_;
     std::unique_ptr<Arena<Id>> children_;
+    std::unique_ptr<SharedNames> names_;
 };
 
 // The nodes that existed when it was taken, readable on another thread while the store's
@@ -129,7 +139,14 @@ public:
 
     std::size_t size() const { return size_; }
     bool isValue(Id id) const { return node(id).flags & kValueFlag; }
-    StoredText name(Id id) const { return part(node(id), texts(id), false); }
+    StoredText name(Id id) const {
+        const Node& named = node(id);
+        if (named.flags & kSharedNameFlag) {
+            const SharedName& shared = sharedName(named.length1);
+            return {textAt(shared.offset), shared.length, false};
+        }
+        return part(named, texts(id), false);
+    }
     StoredText text(Id id) const { return part(node(id), texts(id), true); }
     ValueKind kind(Id id) const { return static_cast<ValueKind>(node(id).flags >> kKindShift); }
     StoredText objectCaption(Id id) const { return part(node(id), texts(id), false); }
@@ -137,7 +154,8 @@ public:
     // The raw bytes that hold the texts of the nodes [first, last), a piece per chunk they
     // occupy, in order: `visit(bytes, size)` runs for each until it returns true. Narrow
     // texts take one byte per unit, wide ones two, low byte first. Between texts there may
-    // be bytes of no node (the unused end of a chunk), never those of a later node.
+    // be bytes of no node (the unused end of a chunk, a shared name), never those of a later
+    // node. Shared names are not among them: see scanSharedNames.
     // Nothing is visited when a text of these nodes is longer than a chunk: such nodes are
     // read one by one.
     enum class Scan { Finished, Stopped, Unreadable };
@@ -167,21 +185,51 @@ public:
         return Scan::Finished;
     }
 
+    // A value's name may be shared and lie before the texts of its node (sharesNames says
+    // where): the shared names are scanned apart, all of them, as wide texts, each until
+    // `visit` returns true; true then.
+    template <typename Visit>
+    bool scanSharedNames(Visit visit) const {
+        for (std::uint32_t id = 0; id < sharedNames_; ++id) {
+            const SharedName& shared = sharedName(id);
+            if (visit(reinterpret_cast<const unsigned char*>(textAt(shared.offset)),
+                      std::size_t{2} * shared.length)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Whether a node of [first, last) has a shared name.
+    bool sharesNames(Id first, Id last) const {
+        for (Id id = first; id < last; ++id) {
+            if (node(id).flags & kSharedNameFlag) {
+                return true;
+            }
+        }
+        return false;
+    }
+
 private:
     friend class NodeStore;
     static constexpr std::size_t kNodeChunkSize = ChunkList<Node>::kChunkSize;
+    static constexpr std::size_t kNameChunkSize = ChunkList<SharedName>::kChunkSize;
     static constexpr std::uint64_t kTextChunkUnits = ChunkList<char16_t>::kChunkSize;
     static_assert(std::has_single_bit(kTextChunkUnits));
     static constexpr std::size_t kTextChunkBits = std::countr_zero(kTextChunkUnits);
 
     const Node& node(Id id) const { return nodeChunks_[id / kNodeChunkSize][id % kNodeChunkSize]; }
-    const char16_t* texts(Id id) const {
-        const std::uint32_t offset = node(id).offset;
+    const char16_t* texts(Id id) const { return textAt(node(id).offset); }
+    const char16_t* textAt(std::uint32_t offset) const {
         return textChunks_[offset >> kTextChunkBits] + (offset & (kTextChunkUnits - 1));
+    }
+    const SharedName& sharedName(std::uint32_t id) const {
+        return nameChunks_[id / kNameChunkSize][id % kNameChunkSize];
     }
 
     std::vector<const Node*> nodeChunks_;
     std::vector<const char16_t*> textChunks_;
+    std::vector<const SharedName*> nameChunks_;
+    std::uint32_t sharedNames_ = 0;
     std::size_t size_ = 0;
 };
 

@@ -38,6 +38,7 @@ private slots:
     void objectPathOnlyWhereItDiffers();
     void treeShapeFollowsCreationOrder();
     void longAndManyTextsSurviveChunkBoundaries();
+    void repeatedNamesKeepEveryNodesTexts();
     void batchedInsertionAnnouncesOncePerParent();
     void newRootsWaitUntilEnoughGather();
     void insertionOutsideABatchAndClear();
@@ -170,6 +171,34 @@ void NodeModelsTest::longAndManyTextsSurviveChunkBoundaries() {
                           u"after: (string)");
     for (const auto& [id, caption] : expected) {
         QVERIFY(nodeCaption(store, id) == q(caption));
+    }
+}
+
+// Names are shared up to a bound; past it, and for long names, each node keeps its own, and
+// every node's name and text read back the same either way.
+void NodeModelsTest::repeatedNamesKeepEveryNodesTexts() {
+    NodeStore store;
+    for (int round = 0; round < 2; ++round) {
+        const auto root = store.addObject(NodeStore::kNone, u"JSON", u"");
+        std::vector<std::pair<NodeStore::Id, std::u16string>> expected;
+        const auto add = [&](std::u16string name, std::u16string text) {
+            expected.emplace_back(store.addValue(root, name, text, ValueKind::String),
+                                  name + u":" + text + u" (string)");
+        };
+        for (int i = 0; i < 150'000; ++i) {
+            const std::string digits = std::to_string(i);
+            const std::u16string n(digits.begin(), digits.end());
+            add(u"[" + n + u"]", n);
+            add(u"name", u"\u0416" + n);
+            add(u"\u00e9t\u00e9", n);
+            add(u"", u"");
+        }
+        add(std::u16string(65, u'x'), u"long");
+        add(std::u16string(65, u'x'), u"again");
+        for (const auto& [id, caption] : expected) {
+            QVERIFY(nodeCaption(store, id) == q(caption));
+        }
+        store.clear();
     }
 }
 
