@@ -225,35 +225,80 @@ NodeStore::Id NodeStore::append(Id parent, std::u16string_view first, std::u16st
         appendChild(parent, id);
     }
     const auto icon8 = static_cast<std::uint8_t>(icon);
-    nodes_.push_back({parent, 0, 0, offset, static_cast<std::uint32_t>(first.size()),
+    nodes_.push_back({parent, kNone, offset, static_cast<std::uint32_t>(first.size()),
                       static_cast<std::uint32_t>(second.size()), icon8, icon8,
                       static_cast<std::uint8_t>(flags | (narrow ? kNarrowFlag : 0))});
     return id;
 }
 
-// A child list lives in a block of the child arena whose size is the next power of two
-// (at least kFirstChildren) above its length; when it fills up, it moves to a block twice
-// the size and the old block stays unused.
+namespace {
+
+// Units of the block that holds a child list of `count` children after its length: the
+// next power of two, at least kFirstChildren.
+std::uint64_t childBlockUnits(std::uint32_t count, std::uint32_t first) {
+    return std::max<std::uint64_t>(first, std::bit_ceil(std::uint64_t{count} + 1));
+}
+
+}  // namespace
+
+// A child list lives in a block of the child arena: its length, then the ids. When the
+// block fills up, the list moves to one twice the size and leaves its old block to the
+// next list that grows through that size, so that building a big tree, whose lists grow
+// one after another, keeps little more than the lists' own room.
 void NodeStore::appendChild(Id parent, Id id) {
     Node& node = nodes_[parent];
-    const std::uint32_t row = node.childCount;
-    if (row == 0 || (row >= kFirstChildren && (row & (row - 1)) == 0)) {
-        const std::uint32_t moved = children_->allocate(row == 0 ? kFirstChildren : 2 * row);
-        if (row > 0) {
+    const std::uint32_t count = node.children == kNone ? 0 : children_->at(node.children)[0];
+    const std::uint64_t units = childBlockUnits(count, kFirstChildren);
+    const std::uint64_t needed = childBlockUnits(count + 1, kFirstChildren);
+    if (node.children == kNone || needed != units) {
+        const std::uint32_t moved = takeChildBlock(needed);
+        Id* to = children_->at(moved);
+        to[0] = 0;
+        if (node.children != kNone) {
             const Id* from = children_->at(node.children);
-            std::copy(from, from + row, children_->at(moved));
+            std::copy(from, from + count + 1, to);
+            giveBackChildBlock(node.children, units);
         }
         node.children = moved;
     }
-    children_->at(node.children)[row] = id;
-    node.childCount = row + 1;
+    Id* list = children_->at(node.children);
+    list[count + 1] = id;
+    list[0] = count + 1;
+}
+
+std::uint32_t NodeStore::takeChildBlock(std::uint64_t units) {
+    const auto size = static_cast<std::size_t>(std::bit_width(units) - 1);
+    if (freeChildBlocks_.size() > size && freeChildBlocks_[size] != kNone) {
+        const std::uint32_t block = freeChildBlocks_[size];
+        freeChildBlocks_[size] = children_->at(block)[0];
+        return block;
+    }
+    return children_->allocate(units);
+}
+
+// A free block keeps the next free block of its size where a list keeps its length.
+void NodeStore::giveBackChildBlock(std::uint32_t block, std::uint64_t units) {
+    const auto size = static_cast<std::size_t>(std::bit_width(units) - 1);
+    if (freeChildBlocks_.size() <= size) {
+        freeChildBlocks_.resize(kBlockSizes, kNone);
+    }
+    children_->at(block)[0] = freeChildBlocks_[size];
+    freeChildBlocks_[size] = block;
+}
+
+std::uint32_t NodeStore::childCount(Id parent) const {
+    if (parent == kNone) {
+        return static_cast<std::uint32_t>(roots_.size());
+    }
+    const Id children = nodes_[parent].children;
+    return children == kNone ? 0 : children_->at(children)[0];
 }
 
 // Ids are given out in creation order, so every child list is sorted: a node's row is found
-// by a search there rather than kept in each record (4 of its 32 bytes).
+// by a search there rather than kept in each record.
 std::uint32_t NodeStore::row(Id id) const {
     const Id parent = nodes_[id].parent;
-    const Id* first = parent == kNone ? roots_.data() : children_->at(nodes_[parent].children);
+    const Id* first = parent == kNone ? roots_.data() : children_->at(nodes_[parent].children) + 1;
     const Id* last = first + childCount(parent);
     return static_cast<std::uint32_t>(std::lower_bound(first, last, id) - first);
 }
@@ -265,13 +310,14 @@ void NodeStore::clear() {
     texts_->clear();
     children_->clear();
     names_->clear();
+    freeChildBlocks_.clear();
 }
 
 NodeStore::Id NodeStore::child(Id parent, std::uint32_t row) const {
     if (parent == kNone) {
         return roots_[row];
     }
-    return children_->at(nodes_[parent].children)[row];
+    return children_->at(nodes_[parent].children)[row + 1];
 }
 
 void NodeStore::setImageIndex(Id id, int index) {

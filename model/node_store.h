@@ -56,10 +56,7 @@ public:
     Id parent(Id id) const { return nodes_[id].parent; }
     // The node's index among its parent's children (or among the roots).
     std::uint32_t row(Id id) const;
-    std::uint32_t childCount(Id parent) const {
-        return parent == kNone ? static_cast<std::uint32_t>(roots_.size())
-                               : nodes_[parent].childCount;
-    }
+    std::uint32_t childCount(Id parent) const;
     Id child(Id parent, std::uint32_t row) const;
 
     int imageIndex(Id id) const { return nodes_[id].imageIndex; }
@@ -88,17 +85,17 @@ private:
 
     struct Node {
         Id parent;
-        std::uint32_t children;    // index of the child list, kNone while childless
-        std::uint32_t childCount;  // kept here so that views asking it touch one record
-        std::uint32_t offset;      // into the arena, in 2-byte units
-        std::uint32_t length1;     // a value's name (its shared name's id), an object's caption
-        std::uint32_t length2;     // a value's text, an object's own path
+        std::uint32_t children;  // the child list's block, kNone while childless
+        std::uint32_t offset;    // into the arena, in 2-byte units
+        std::uint32_t length1;   // a value's name (its shared name's id), an object's caption
+        std::uint32_t length2;   // a value's text, an object's own path
         std::uint8_t imageIndex;
         std::uint8_t selectedIndex;
         std::uint8_t flags;
     };
 
     static constexpr std::uint32_t kFirstChildren = 4;
+    static constexpr std::size_t kBlockSizes = 33;
 
     template <typename Unit>
     class Arena;
@@ -112,6 +109,8 @@ private:
     Id append(Id parent, std::u16string_view first, std::u16string_view second, std::uint8_t flags,
               int icon);
     void appendChild(Id parent, Id id);
+    std::uint32_t takeChildBlock(std::uint64_t units);
+    void giveBackChildBlock(std::uint32_t block, std::uint64_t units);
     StoredText part(const Node& node, bool second) const;
     static StoredText part(const Node& node, const char16_t* texts, bool second);
     // The arena units a node's texts take.
@@ -126,6 +125,9 @@ private:
     std::unique_ptr<Arena<char16_t>> texts_;
     std::unique_ptr<Arena<Id>> children_;
     std::unique_ptr<SharedNames> names_;
+    // Child blocks left by lists that moved to a bigger one, by size: the next list to
+    // grow through that size takes one.
+    std::vector<std::uint32_t> freeChildBlocks_;
 };
 
 // The nodes that existed when it was taken, readable on another thread while the store's

@@ -39,6 +39,7 @@ private slots:
     void treeShapeFollowsCreationOrder();
     void longAndManyTextsSurviveChunkBoundaries();
     void repeatedNamesKeepEveryNodesTexts();
+    void childListsGrowingInTurnsKeepTheirOwnOrder();
     void batchedInsertionAnnouncesOncePerParent();
     void newRootsWaitUntilEnoughGather();
     void insertionOutsideABatchAndClear();
@@ -199,6 +200,30 @@ void NodeModelsTest::repeatedNamesKeepEveryNodesTexts() {
             QVERIFY(nodeCaption(store, id) == q(caption));
         }
         store.clear();
+    }
+}
+
+// Lists move to bigger blocks as they grow and others take the blocks they leave: parents
+// of every size, grown in turns and one after another, still list exactly their children.
+void NodeModelsTest::childListsGrowingInTurnsKeepTheirOwnOrder() {
+    NodeStore store;
+    const auto root = store.addObject(NodeStore::kNone, u"JSON", u"");
+    std::vector<NodeStore::Id> parents;
+    std::vector<std::vector<NodeStore::Id>> children(60);
+    for (int p = 0; p < 60; ++p) {
+        parents.push_back(store.addObject(root, u"o", u"o"));
+    }
+    for (int round = 0; round < 300; ++round) {
+        for (int p = round % 7; p < 60; p += 1 + p % 3) {
+            children[p].push_back(store.addValue(parents[p], u"v", u"1", ValueKind::Integer));
+        }
+    }
+    for (int p = 0; p < 60; ++p) {
+        QCOMPARE(store.childCount(parents[p]), children[p].size());
+        for (std::uint32_t row = 0; row < children[p].size(); ++row) {
+            QCOMPARE(store.child(parents[p], row), children[p][row]);
+            QCOMPARE(store.row(children[p][row]), row);
+        }
     }
 }
 
