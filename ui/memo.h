@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "model/node_store.h"
+#include "ui/line_refs.h"
 #include "ui/tree_view.h"
 
 namespace tarvo {
 
 // The lines of a TMemo. A line is either a reference to a node of a tree (its section or
-// key line, four bytes) or a plain text. Lines added between BeginUpdate and EndUpdate
+// key line) or a plain text. Lines added between BeginUpdate and EndUpdate
 // are announced in one row insertion at EndUpdate.
 class TMemoLines final : public QAbstractListModel {
     Q_OBJECT
@@ -42,7 +43,7 @@ private:
 
     void append(std::uint32_t ref);
 
-    ChunkedArray<std::uint32_t> refs_;
+    LineRefs refs_;
     std::vector<QString> plain_;
     const NodeStore* store_ = nullptr;
     int announced_ = 0;

@@ -10,6 +10,7 @@
 #include <QToolTip>
 
 #include "model/node_store.h"
+#include "ui/line_refs.h"
 #include "ui/memo.h"
 #include "ui/node_text.h"
 #include "ui/tree_view.h"
@@ -40,6 +41,7 @@ private slots:
     void longAndManyTextsSurviveChunkBoundaries();
     void repeatedNamesKeepEveryNodesTexts();
     void childListsGrowingInTurnsKeepTheirOwnOrder();
+    void lineRefsGiveBackWhatWasAdded();
     void batchedInsertionAnnouncesOncePerParent();
     void newRootsWaitUntilEnoughGather();
     void insertionOutsideABatchAndClear();
@@ -224,6 +226,26 @@ void NodeModelsTest::childListsGrowingInTurnsKeepTheirOwnOrder() {
             QCOMPARE(store.child(parents[p], row), children[p][row]);
             QCOMPARE(store.row(children[p][row]), row);
         }
+    }
+}
+
+// Runs of node lines, plain lines, gaps, repeats and the largest values all read back.
+void NodeModelsTest::lineRefsGiveBackWhatWasAdded() {
+    const std::vector<std::uint32_t> added = {
+        0, 1,           2,           5,           6,           0x80000000u, 0x80000001u, 7, 7,
+        3, 0x7FFFFFFEu, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu, 0,           1,           8, 9,
+    };
+    LineRefs refs;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::uint32_t ref : added) {
+            refs.push_back(ref);
+        }
+        QCOMPARE(refs.size(), added.size());
+        for (std::size_t line = 0; line < added.size(); ++line) {
+            QCOMPARE(refs[line], added[line]);
+        }
+        refs.clear();
+        QCOMPARE(refs.size(), 0u);
     }
 }
 
