@@ -5,7 +5,8 @@
 //   paint_s    from the start of the file read to the tree's first paint after it
 //   peak_mb    the process's peak resident memory
 //   base_mb    resident memory with the empty window shown, before the load
-//   open_ms    the click itself: reading and decoding the file, starting the walk
+//   open_ms    the click itself: entering the busy state and starting the worker that
+//              reads the file
 //   stall_ms   the longest gap between turns of the event loop during the walk
 //   stall_cpu_ms the UI thread's CPU time in that gap
 //   stall_end_s  when that gap ended
@@ -85,7 +86,7 @@ public:
         clock_.start();
         ticker_.start();
         start();
-        // The file is read and decoded in the click itself, before the walk starts.
+        // Whatever the click does before it returns holds the event loop up.
         startedNs_ = lastTickNs_ = clock_.nsecsElapsed();
         lastTickCpuNs_ = threadCpuNs();
         if (paintedNs_ < 0) {
