@@ -11,6 +11,32 @@
 namespace tarvo {
 namespace {
 
+// A length before a node's texts takes one unit below kLongLength, two up to kMaxLength.
+constexpr std::uint32_t kLongLength = 0x8000;
+constexpr std::uint64_t kMaxLength = 0x7FFFFFFF;
+
+std::uint64_t lengthUnits(std::uint64_t length) {
+    return length < kLongLength ? 1 : 2;
+}
+
+char16_t* putLength(char16_t* out, std::uint32_t length) {
+    if (length < kLongLength) {
+        *out++ = static_cast<char16_t>(length);
+    } else {
+        *out++ = static_cast<char16_t>(kLongLength | (length >> 16));
+        *out++ = static_cast<char16_t>(length & 0xFFFF);
+    }
+    return out;
+}
+
+const char16_t* getLength(const char16_t* in, std::uint32_t& length) {
+    length = *in++;
+    if (length & kLongLength) {
+        length = ((length & ~kLongLength) << 16) | *in++;
+    }
+    return in;
+}
+
 bool fitsNarrow(std::u16string_view text) {
     char16_t any = 0;
     for (const char16_t c : text) {
@@ -191,29 +217,36 @@ NodeStore::Id NodeStore::addValue(Id parent, std::u16string_view name, std::u16s
     if (shared == SharedNames::kNone) {
         return append(parent, name, text, kValueFlag | kindBits, kindIcon(kind));
     }
-    const Id id = append(parent, {}, text, kValueFlag | kSharedNameFlag | kindBits, kindIcon(kind));
-    nodes_[id].length1 = shared;
-    return id;
+    return append(parent, {}, text, kValueFlag | kSharedNameFlag | kindBits, kindIcon(kind),
+                  shared);
 }
 
 NodeStore::Id NodeStore::append(Id parent, std::u16string_view first, std::u16string_view second,
-                                std::uint8_t flags, int icon) {
+                                std::uint8_t flags, int icon, std::uint32_t sharedName) {
     if (nodes_.size() >= kMaxNodes) {
         throw Exception("Too many nodes");
     }
     if (parent != kNone && parent >= nodes_.size()) {
         throw Exception("Invalid parent node");
     }
+    const std::uint64_t length1 = sharedName == kNone ? first.size() : sharedName;
+    if (length1 > kMaxLength || second.size() > kMaxLength) {
+        throw Exception("The tree has no room for more nodes");
+    }
     const bool narrow = fitsNarrow(first) && fitsNarrow(second);
     const std::uint64_t units = first.size() + second.size();
-    const std::uint64_t arenaUnits = narrow ? (units + 1) / 2 : units;
+    const std::uint64_t arenaUnits =
+        lengthUnits(length1) + lengthUnits(second.size()) + (narrow ? (units + 1) / 2 : units);
     const std::uint32_t offset = texts_->allocate(arenaUnits);
+    char16_t* const texts =
+        putLength(putLength(texts_->at(offset), static_cast<std::uint32_t>(length1)),
+                  static_cast<std::uint32_t>(second.size()));
     if (narrow) {
-        auto* out = reinterpret_cast<unsigned char*>(texts_->at(offset));
+        auto* out = reinterpret_cast<unsigned char*>(texts);
         out = std::copy(first.begin(), first.end(), out);
         std::copy(second.begin(), second.end(), out);
     } else {
-        char16_t* out = texts_->at(offset);
+        char16_t* out = texts;
         out = std::copy(first.begin(), first.end(), out);
         std::copy(second.begin(), second.end(), out);
     }
@@ -225,8 +258,7 @@ NodeStore::Id NodeStore::append(Id parent, std::u16string_view first, std::u16st
         appendChild(parent, id);
     }
     const auto icon8 = static_cast<std::uint8_t>(icon);
-    nodes_.push_back({parent, kNone, offset, static_cast<std::uint32_t>(first.size()),
-                      static_cast<std::uint32_t>(second.size()), icon8, icon8,
+    nodes_.push_back({parent, kNone, offset, icon8, icon8,
                       static_cast<std::uint8_t>(flags | (narrow ? kNarrowFlag : 0))});
     return id;
 }
@@ -332,22 +364,41 @@ StoredText NodeStore::part(const Node& node, bool second) const {
     return part(node, texts_->at(node.offset), second);
 }
 
-StoredText NodeStore::part(const Node& node, const char16_t* base, bool second) {
+StoredText NodeStore::part(const Node& node, const char16_t* block, bool second) {
     const bool narrow = node.flags & kNarrowFlag;
+    std::uint32_t length1 = 0;
+    std::uint32_t length2 = 0;
+    const char16_t* const base = getLength(getLength(block, length1), length2);
     if (!second) {
-        return {base, node.length1, narrow};
+        return {base, length1, narrow};
     }
-    const std::uint32_t skip = node.flags & kSharedNameFlag ? 0 : node.length1;
+    const std::uint32_t skip = node.flags & kSharedNameFlag ? 0 : length1;
     const void* data =
         narrow ? static_cast<const void*>(reinterpret_cast<const unsigned char*>(base) + skip)
                : static_cast<const void*>(base + skip);
-    return {data, node.length2, narrow};
+    return {data, length2, narrow};
+}
+
+std::uint32_t NodeStore::sharedNameOf(const char16_t* block) {
+    std::uint32_t shared = 0;
+    getLength(block, shared);
+    return shared;
+}
+
+std::uint64_t NodeStore::blockUnits(const Node& node, const char16_t* block) {
+    std::uint32_t length1 = 0;
+    std::uint32_t length2 = 0;
+    const char16_t* const texts = getLength(getLength(block, length1), length2);
+    const std::uint64_t units =
+        (node.flags & kSharedNameFlag ? 0 : std::uint64_t{length1}) + length2;
+    return static_cast<std::uint64_t>(texts - block) +
+           (node.flags & kNarrowFlag ? (units + 1) / 2 : units);
 }
 
 StoredText NodeStore::name(Id id) const {
     const Node& node = nodes_[id];
     if (node.flags & kSharedNameFlag) {
-        return names_->name(node.length1, *texts_);
+        return names_->name(sharedNameOf(texts_->at(node.offset)), *texts_);
     }
     return part(node, false);
 }

@@ -27,8 +27,8 @@ struct StoredText {
     void appendTo(std::u16string& out) const;
 };
 
-// The nodes of one tree and the parts their texts are built from, kept compact: a
-// fixed-size record per node in chunked arrays, the parts in a chunked arena. A value node
+// The nodes of one tree and the parts their texts are built from, kept compact: a 16-byte
+// record per node in chunked arrays, the parts with their lengths in a chunked arena. A value node
 // keeps its name, value text and kind, an object node its caption and, only where it
 // differs, its path; node_texts.h makes captions and listing lines of them on demand.
 // Short value names are kept once each and shared, up to a bound on how many.
@@ -83,16 +83,18 @@ private:
     static constexpr std::uint8_t kSharedNameFlag = 8;
     static constexpr int kKindShift = 4;
 
+    // The node's block in the arena, at `offset` in 2-byte units, holds two lengths (one
+    // unit each when short) and then the texts: a value's name (or its shared name's id in
+    // place of the length, and no text) and value text, an object's caption and own path.
     struct Node {
         Id parent;
         std::uint32_t children;  // the child list's block, kNone while childless
-        std::uint32_t offset;    // into the arena, in 2-byte units
-        std::uint32_t length1;   // a value's name (its shared name's id), an object's caption
-        std::uint32_t length2;   // a value's text, an object's own path
+        std::uint32_t offset;
         std::uint8_t imageIndex;
         std::uint8_t selectedIndex;
         std::uint8_t flags;
     };
+    static_assert(sizeof(Node) == 16);
 
     static constexpr std::uint32_t kFirstChildren = 4;
     static constexpr std::size_t kBlockSizes = 33;
@@ -107,18 +109,17 @@ private:
     };
 
     Id append(Id parent, std::u16string_view first, std::u16string_view second, std::uint8_t flags,
-              int icon);
+              int icon, std::uint32_t sharedName = kNone);
     void appendChild(Id parent, Id id);
     std::uint32_t takeChildBlock(std::uint64_t units);
     void giveBackChildBlock(std::uint32_t block, std::uint64_t units);
     StoredText part(const Node& node, bool second) const;
-    static StoredText part(const Node& node, const char16_t* texts, bool second);
-    // The arena units a node's texts take.
-    static std::uint64_t arenaUnits(const Node& node) {
-        const std::uint64_t units =
-            (node.flags & kSharedNameFlag ? 0 : std::uint64_t{node.length1}) + node.length2;
-        return node.flags & kNarrowFlag ? (units + 1) / 2 : units;
-    }
+    // A node's parts, read from its block in the arena.
+    static StoredText part(const Node& node, const char16_t* block, bool second);
+    // The id of a shared name a node's block holds in place of its name's length.
+    static std::uint32_t sharedNameOf(const char16_t* block);
+    // The arena units a node's block takes.
+    static std::uint64_t blockUnits(const Node& node, const char16_t* block);
 
     ChunkedArray<Node> nodes_;
     std::vector<Id> roots_;
@@ -144,7 +145,7 @@ public:
     StoredText name(Id id) const {
         const Node& named = node(id);
         if (named.flags & kSharedNameFlag) {
-            const SharedName& shared = sharedName(named.length1);
+            const SharedName& shared = sharedName(sharedNameOf(texts(id)));
             return {textAt(shared.offset), shared.length, false};
         }
         return part(named, texts(id), false);
@@ -168,7 +169,7 @@ public:
         }
         const Node& lastNode = node(last - 1);
         const std::uint64_t begin = node(first).offset;
-        const std::uint64_t end = std::uint64_t{lastNode.offset} + arenaUnits(lastNode);
+        const std::uint64_t end = lastNode.offset + blockUnits(lastNode, texts(last - 1));
         for (std::uint64_t chunk = begin >> kTextChunkBits; chunk << kTextChunkBits < end;
              ++chunk) {
             if (!textChunks_[chunk]) {
