@@ -11,30 +11,46 @@
 namespace tarvo {
 namespace {
 
-// A length before a node's texts takes one unit below kLongLength, two up to kMaxLength.
-constexpr std::uint32_t kLongLength = 0x8000;
+// The lengths before a node's texts are written in the units of its texts, bytes for a
+// narrow node and 2-byte units otherwise, a few bits of the length in each unit and its top
+// bit set when more follow: most lengths take one byte, which on a generated 1 GB document
+// saved a tenth of the arena.
 constexpr std::uint64_t kMaxLength = 0x7FFFFFFF;
 
+template <typename Unit>
+constexpr std::uint32_t kMoreBit = std::uint32_t{1} << (8 * sizeof(Unit) - 1);
+
+template <typename Unit>
 std::uint64_t lengthUnits(std::uint64_t length) {
-    return length < kLongLength ? 1 : 2;
+    constexpr std::uint32_t more = kMoreBit<Unit>;
+    std::uint64_t units = 1;
+    for (; length >= more; length /= more) {
+        ++units;
+    }
+    return units;
 }
 
-char16_t* putLength(char16_t* out, std::uint32_t length) {
-    if (length < kLongLength) {
-        *out++ = static_cast<char16_t>(length);
-    } else {
-        *out++ = static_cast<char16_t>(kLongLength | (length >> 16));
-        *out++ = static_cast<char16_t>(length & 0xFFFF);
+template <typename Unit>
+Unit* putLength(Unit* out, std::uint32_t length) {
+    constexpr std::uint32_t more = kMoreBit<Unit>;
+    for (; length >= more; length /= more) {
+        *out++ = static_cast<Unit>(more | (length % more));
     }
+    *out++ = static_cast<Unit>(length);
     return out;
 }
 
-const char16_t* getLength(const char16_t* in, std::uint32_t& length) {
-    length = *in++;
-    if (length & kLongLength) {
-        length = ((length & ~kLongLength) << 16) | *in++;
+template <typename Unit>
+const Unit* getLength(const Unit* in, std::uint32_t& length) {
+    constexpr std::uint32_t more = kMoreBit<Unit>;
+    length = 0;
+    for (std::uint32_t scale = 1;; scale *= more) {
+        const std::uint32_t unit = *in++;
+        length += unit % more * scale;
+        if (unit < more) {
+            return in;
+        }
     }
-    return in;
 }
 
 bool fitsNarrow(std::u16string_view text) {
@@ -233,20 +249,23 @@ NodeStore::Id NodeStore::append(Id parent, std::u16string_view first, std::u16st
     if (length1 > kMaxLength || second.size() > kMaxLength) {
         throw Exception("The tree has no room for more nodes");
     }
+    const auto length2 = static_cast<std::uint32_t>(second.size());
     const bool narrow = fitsNarrow(first) && fitsNarrow(second);
     const std::uint64_t units = first.size() + second.size();
-    const std::uint64_t arenaUnits =
-        lengthUnits(length1) + lengthUnits(second.size()) + (narrow ? (units + 1) / 2 : units);
-    const std::uint32_t offset = texts_->allocate(arenaUnits);
-    char16_t* const texts =
-        putLength(putLength(texts_->at(offset), static_cast<std::uint32_t>(length1)),
-                  static_cast<std::uint32_t>(second.size()));
+    std::uint32_t offset = 0;
     if (narrow) {
-        auto* out = reinterpret_cast<unsigned char*>(texts);
+        const std::uint64_t bytes =
+            lengthUnits<unsigned char>(length1) + lengthUnits<unsigned char>(length2) + units;
+        offset = texts_->allocate((bytes + 1) / 2);
+        auto* out = reinterpret_cast<unsigned char*>(texts_->at(offset));
+        out = putLength(putLength(out, static_cast<std::uint32_t>(length1)), length2);
         out = std::copy(first.begin(), first.end(), out);
         std::copy(second.begin(), second.end(), out);
     } else {
-        char16_t* out = texts;
+        offset = texts_->allocate(lengthUnits<char16_t>(length1) + lengthUnits<char16_t>(length2) +
+                                  units);
+        char16_t* out = texts_->at(offset);
+        out = putLength(putLength(out, static_cast<std::uint32_t>(length1)), length2);
         out = std::copy(first.begin(), first.end(), out);
         std::copy(second.begin(), second.end(), out);
     }
@@ -364,41 +383,62 @@ StoredText NodeStore::part(const Node& node, bool second) const {
     return part(node, texts_->at(node.offset), second);
 }
 
-StoredText NodeStore::part(const Node& node, const char16_t* block, bool second) {
-    const bool narrow = node.flags & kNarrowFlag;
-    std::uint32_t length1 = 0;
-    std::uint32_t length2 = 0;
-    const char16_t* const base = getLength(getLength(block, length1), length2);
-    if (!second) {
-        return {base, length1, narrow};
-    }
-    const std::uint32_t skip = node.flags & kSharedNameFlag ? 0 : length1;
-    const void* data =
-        narrow ? static_cast<const void*>(reinterpret_cast<const unsigned char*>(base) + skip)
-               : static_cast<const void*>(base + skip);
-    return {data, length2, narrow};
+namespace {
+
+// The lengths at the start of a node's block, and where its texts begin.
+template <typename Unit>
+const Unit* readLengths(const char16_t* block, std::uint32_t& length1, std::uint32_t& length2) {
+    return getLength(getLength(reinterpret_cast<const Unit*>(block), length1), length2);
 }
 
-std::uint32_t NodeStore::sharedNameOf(const char16_t* block) {
+}  // namespace
+
+StoredText NodeStore::part(const Node& node, const char16_t* block, bool second) {
+    std::uint32_t length1 = 0;
+    std::uint32_t length2 = 0;
+    if (node.flags & kNarrowFlag) {
+        const unsigned char* texts = readLengths<unsigned char>(block, length1, length2);
+        if (second) {
+            return {texts + (node.flags & kSharedNameFlag ? 0 : length1), length2, true};
+        }
+        return {texts, length1, true};
+    }
+    const char16_t* texts = readLengths<char16_t>(block, length1, length2);
+    if (second) {
+        return {texts + (node.flags & kSharedNameFlag ? 0 : length1), length2, false};
+    }
+    return {texts, length1, false};
+}
+
+std::uint32_t NodeStore::sharedNameOf(const Node& node, const char16_t* block) {
     std::uint32_t shared = 0;
-    getLength(block, shared);
+    if (node.flags & kNarrowFlag) {
+        getLength(reinterpret_cast<const unsigned char*>(block), shared);
+    } else {
+        getLength(block, shared);
+    }
     return shared;
 }
 
 std::uint64_t NodeStore::blockUnits(const Node& node, const char16_t* block) {
     std::uint32_t length1 = 0;
     std::uint32_t length2 = 0;
-    const char16_t* const texts = getLength(getLength(block, length1), length2);
-    const std::uint64_t units =
-        (node.flags & kSharedNameFlag ? 0 : std::uint64_t{length1}) + length2;
+    if (node.flags & kNarrowFlag) {
+        const unsigned char* texts = readLengths<unsigned char>(block, length1, length2);
+        const auto* start = reinterpret_cast<const unsigned char*>(block);
+        const std::uint64_t bytes = static_cast<std::uint64_t>(texts - start) +
+                                    (node.flags & kSharedNameFlag ? 0 : length1) + length2;
+        return (bytes + 1) / 2;
+    }
+    const char16_t* texts = readLengths<char16_t>(block, length1, length2);
     return static_cast<std::uint64_t>(texts - block) +
-           (node.flags & kNarrowFlag ? (units + 1) / 2 : units);
+           (node.flags & kSharedNameFlag ? 0 : length1) + length2;
 }
 
 StoredText NodeStore::name(Id id) const {
     const Node& node = nodes_[id];
     if (node.flags & kSharedNameFlag) {
-        return names_->name(sharedNameOf(texts_->at(node.offset)), *texts_);
+        return names_->name(sharedNameOf(node, texts_->at(node.offset)), *texts_);
     }
     return part(node, false);
 }

@@ -84,7 +84,7 @@ private:
     static constexpr int kKindShift = 4;
 
     // The node's block in the arena, at `offset` in 2-byte units, holds two lengths (one
-    // unit each when short) and then the texts: a value's name (or its shared name's id in
+    // byte or unit each when short) and then the texts: a value's name (or its shared name's id in
     // place of the length, and no text) and value text, an object's caption and own path.
     struct Node {
         Id parent;
@@ -117,7 +117,7 @@ private:
     // A node's parts, read from its block in the arena.
     static StoredText part(const Node& node, const char16_t* block, bool second);
     // The id of a shared name a node's block holds in place of its name's length.
-    static std::uint32_t sharedNameOf(const char16_t* block);
+    static std::uint32_t sharedNameOf(const Node& node, const char16_t* block);
     // The arena units a node's block takes.
     static std::uint64_t blockUnits(const Node& node, const char16_t* block);
 
@@ -145,7 +145,7 @@ public:
     StoredText name(Id id) const {
         const Node& named = node(id);
         if (named.flags & kSharedNameFlag) {
-            const SharedName& shared = sharedName(sharedNameOf(texts(id)));
+            const SharedName& shared = sharedName(sharedNameOf(named, texts(id)));
             return {textAt(shared.offset), shared.length, false};
         }
         return part(named, texts(id), false);
