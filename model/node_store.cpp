@@ -272,6 +272,9 @@ NodeStore::Id NodeStore::append(Id parent, std::u16string_view first, std::u16st
 
     const auto id = static_cast<Id>(nodes_.size());
     if (parent == kNone) {
+        if (!roots_.empty()) {
+            settleChildren(roots_.back());
+        }
         roots_.push_back(id);
     } else {
         appendChild(parent, id);
@@ -294,27 +297,54 @@ std::uint64_t childBlockUnits(std::uint32_t count, std::uint32_t first) {
 
 // A child list lives in a block of the child arena: its length, then the ids. When the
 // block fills up, the list moves to one twice the size and leaves its old block to the
-// next list that grows through that size, so that building a big tree, whose lists grow
-// one after another, keeps little more than the lists' own room.
+// next list that grows through that size. A document's nodes come in document order, so a
+// node's list is complete once a sibling follows it: it then moves to a block of its own
+// size (its length marked kSettledBit), and a big tree keeps little more than its lists'
+// own room. A settled list that grows after all moves back to a growing block.
 void NodeStore::appendChild(Id parent, Id id) {
     Node& node = nodes_[parent];
-    const std::uint32_t count = node.children == kNone ? 0 : children_->at(node.children)[0];
+    const std::uint32_t header = node.children == kNone ? 0 : children_->at(node.children)[0];
+    const bool settled = header & kSettledBit;
+    const std::uint32_t count = header & ~kSettledBit;
+    if (count > 0) {
+        settleChildren(children_->at(node.children)[count]);
+    }
     const std::uint64_t units = childBlockUnits(count, kFirstChildren);
     const std::uint64_t needed = childBlockUnits(count + 1, kFirstChildren);
-    if (node.children == kNone || needed != units) {
+    if (node.children == kNone || settled || needed != units) {
         const std::uint32_t moved = takeChildBlock(needed);
         Id* to = children_->at(moved);
-        to[0] = 0;
         if (node.children != kNone) {
             const Id* from = children_->at(node.children);
-            std::copy(from, from + count + 1, to);
-            giveBackChildBlock(node.children, units);
+            std::copy(from + 1, from + count + 1, to + 1);
+            if (!settled) {
+                giveBackChildBlock(node.children, units);
+            }
         }
         node.children = moved;
     }
     Id* list = children_->at(node.children);
     list[count + 1] = id;
     list[0] = count + 1;
+}
+
+void NodeStore::settleChildren(Id id) {
+    Node& node = nodes_[id];
+    if (node.children == kNone) {
+        return;
+    }
+    const Id* from = children_->at(node.children);
+    const std::uint32_t count = from[0];
+    const std::uint64_t units = childBlockUnits(count, kFirstChildren);
+    if (count & kSettledBit || units == count + 1) {
+        return;
+    }
+    const std::uint32_t settled = children_->allocate(count + 1);
+    Id* to = children_->at(settled);
+    std::copy(from + 1, from + count + 1, to + 1);
+    to[0] = count | kSettledBit;
+    giveBackChildBlock(node.children, units);
+    node.children = settled;
 }
 
 std::uint32_t NodeStore::takeChildBlock(std::uint64_t units) {
@@ -342,7 +372,7 @@ std::uint32_t NodeStore::childCount(Id parent) const {
         return static_cast<std::uint32_t>(roots_.size());
     }
     const Id children = nodes_[parent].children;
-    return children == kNone ? 0 : children_->at(children)[0];
+    return children == kNone ? 0 : children_->at(children)[0] & ~kSettledBit;
 }
 
 // Ids are given out in creation order, so every child list is sorted: a node's row is found

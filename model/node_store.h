@@ -98,6 +98,7 @@ private:
 
     static constexpr std::uint32_t kFirstChildren = 4;
     static constexpr std::size_t kBlockSizes = 33;
+    static constexpr std::uint32_t kSettledBit = 0x80000000u;
 
     template <typename Unit>
     class Arena;
@@ -111,6 +112,7 @@ private:
     Id append(Id parent, std::u16string_view first, std::u16string_view second, std::uint8_t flags,
               int icon, std::uint32_t sharedName = kNone);
     void appendChild(Id parent, Id id);
+    void settleChildren(Id id);
     std::uint32_t takeChildBlock(std::uint64_t units);
     void giveBackChildBlock(std::uint32_t block, std::uint64_t units);
     StoredText part(const Node& node, bool second) const;

@@ -205,18 +205,19 @@ void NodeModelsTest::repeatedNamesKeepEveryNodesTexts() {
     }
 }
 
-// Lists move to bigger blocks as they grow and others take the blocks they leave: parents
-// of every size, grown in turns and one after another, still list exactly their children.
+// Lists move to bigger blocks as they grow, others take the blocks they leave, and a list
+// followed by a sibling moves to a block of its size: parents of every size, grown in
+// turns, also after a sibling followed them, still list exactly their children.
 void NodeModelsTest::childListsGrowingInTurnsKeepTheirOwnOrder() {
     NodeStore store;
     const auto root = store.addObject(NodeStore::kNone, u"JSON", u"");
     std::vector<NodeStore::Id> parents;
     std::vector<std::vector<NodeStore::Id>> children(60);
-    for (int p = 0; p < 60; ++p) {
-        parents.push_back(store.addObject(root, u"o", u"o"));
-    }
     for (int round = 0; round < 300; ++round) {
-        for (int p = round % 7; p < 60; p += 1 + p % 3) {
+        if (parents.size() < 60) {
+            parents.push_back(store.addObject(root, u"o", u"o"));
+        }
+        for (int p = round % 7; p < static_cast<int>(parents.size()); p += 1 + p % 3) {
             children[p].push_back(store.addValue(parents[p], u"v", u"1", ValueKind::Integer));
         }
     }
