@@ -17,9 +17,8 @@ public:
     explicit FileLoad(std::string fileName) : fileName_(std::move(fileName)) {}
 
     // On the worker: the JSON reader over the file, or null when its text is empty or holds
-    // only line breaks. Raises
-    // EFOpenError or EEncodingError as readFileText does, and EHandOffStopped once
-    // `stopping` is set.
+    // only line breaks. Raises EFOpenError or EEncodingError as readFileText does, and
+    // EHandOffStopped once `stopping` is set.
     TJsonReader* open(const std::atomic<bool>& stopping);
     const std::string& fileName() const { return fileName_; }
 

@@ -13,8 +13,8 @@ namespace {
 
 // The lengths before a node's texts are written in the units of its texts, bytes for a
 // narrow node and 2-byte units otherwise, a few bits of the length in each unit and its top
-// bit set when more follow: most lengths take one byte, which on a generated 1 GB document
-// saved a tenth of the arena.
+// bit set when more follow: most lengths take one byte, which saved 62 of the 1499 MiB the
+// window held after loading a generated 1 GB document.
 constexpr std::uint64_t kMaxLength = 0x7FFFFFFF;
 
 template <typename Unit>
@@ -133,21 +133,21 @@ private:
 };
 
 // Value names kept once each: a big document repeats a few hundred member and element
-// names millions of times (on a generated 1 GB document they were a quarter of the text
-// arena). Only short names are shared, and only so many, so that a document of millions
-// of distinct names (a long root array's "[n]") costs no more than it did. A shared name
-// lies in the text arena, as every other text, and never moves.
+// names millions of times (sharing them saved 19 of the 265 MB the window held after
+// loading a generated 100 MB document). Only short names are shared, and only so many, so
+// that a document of millions of distinct names (a long root array's "[n]") costs no more
+// than it did. A shared name lies in the text arena, as every other text, and never moves.
 class NodeStore::SharedNames {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    static constexpr std::size_t kMaxLength = 64;
+    static constexpr std::size_t kMaxSharedLength = 64;
     // A search reads every shared name once per pass over a range of nodes (see
     // Snapshot::scanSharedNames), so they are kept few.
     static constexpr std::uint32_t kMaxNames = 1u << 12;
 
     // The id of `name`, shared from now on if it is new; kNone when it is not shared.
     std::uint32_t find(std::u16string_view name, Arena<char16_t>& texts) {
-        if (name.size() > kMaxLength) {
+        if (name.size() > kMaxSharedLength) {
             return kNone;
         }
         if (2 * names_.size() >= slots_.size()) {

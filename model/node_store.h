@@ -28,10 +28,10 @@ struct StoredText {
 };
 
 // The nodes of one tree and the parts their texts are built from, kept compact: a 16-byte
-// record per node in chunked arrays, the parts with their lengths in a chunked arena. A value node
-// keeps its name, value text and kind, an object node its caption and, only where it
-// differs, its path; node_texts.h makes captions and listing lines of them on demand.
-// Short value names are kept once each and shared, up to a bound on how many.
+// record per node in chunked arrays, the parts with their lengths in a chunked arena. A
+// value node keeps its name, value text and kind, an object node its caption and, only
+// where it differs, its path; node_texts.h makes captions and listing lines of them on
+// demand. Short value names are kept once each and shared, up to a bound on how many.
 class NodeStore {
 public:
     using Id = std::uint32_t;
@@ -84,8 +84,9 @@ private:
     static constexpr int kKindShift = 4;
 
     // The node's block in the arena, at `offset` in 2-byte units, holds two lengths (one
-    // byte or unit each when short) and then the texts: a value's name (or its shared name's id in
-    // place of the length, and no text) and value text, an object's caption and own path.
+    // byte or unit each when short) and then the texts: a value's name (or, in place of its
+    // length, its shared name's id, and no text) and value text, an object's caption and
+    // own path.
     struct Node {
         Id parent;
         std::uint32_t children;  // the child list's block, kNone while childless
