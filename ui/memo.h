@@ -1,54 +1,11 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <vector>
 
-#include "model/node_store.h"
-#include "ui/line_refs.h"
-#include "ui/tree_view.h"
+#include "ui/memo_lines.h"
 
 namespace tarvo {
-
-// The lines of a TMemo. A line is either a reference to a node of a tree (its section or
-// key line) or a plain text. Lines added between BeginUpdate and EndUpdate
-// are announced in one row insertion at EndUpdate.
-class TMemoLines final : public QAbstractListModel {
-    Q_OBJECT
-public:
-    explicit TMemoLines(QObject* parent = nullptr) : QAbstractListModel(parent) {}
-
-    void Add(const QString& line);
-    // The listing line of `node`: "[" + path + "]" for an object, name + " = " + text for
-    // a value. All node lines of one listing come from the same tree.
-    void AddNode(TTreeNode node);
-    void Clear();
-    void BeginUpdate() { ++updateDepth_; }
-    void EndUpdate();
-    // Lines announced so far.
-    int Count() const { return announced_; }
-    QString Strings(int index) const;
-    qsizetype Length(int index) const;
-    // The node whose line `index` is, kNone for a plain line.
-    NodeStore::Id NodeAt(int index) const;
-    // The announced line of `node`, -1 when it has none (an object with an empty path).
-    int LineOf(NodeStore::Id node) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-
-private:
-    static constexpr std::uint32_t kPlainBit = 0x80000000u;
-
-    void append(std::uint32_t ref);
-
-    LineRefs refs_;
-    std::vector<QString> plain_;
-    const NodeStore* store_ = nullptr;
-    int announced_ = 0;
-    int updateDepth_ = 0;
-};
 
 // A position in the listing: line and UTF-16 column.
 struct MemoPos {

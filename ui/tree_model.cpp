@@ -1,0 +1,276 @@
+#include "ui/tree_model.h"
+
+#include "ui/node_text.h"
+
+namespace tarvo {
+
+QString TTreeNode::Text() const {
+    return nodeCaption(*store_, id_);
+}
+
+TreeModel::TreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+void TreeModel::setImages(const TImageList* images) {
+    beginResetModel();
+    images_ = images;
+    iconCache_.clear();
+    endResetModel();
+}
+
+NodeStore::Id TreeModel::storeParent(const TTreeNode& parent) const {
+    return parent ? parent.Id() : NodeStore::kNone;
+}
+
+TTreeNode TreeModel::addObject(TTreeNode parent, std::u16string_view caption,
+                               std::u16string_view path) {
+    const NodeStore::Id p = storeParent(parent);
+    if (updateDepth_ == 0) {
+        announceWaitingRoots();
+        const int row = static_cast<int>(store_.childCount(p));
+        beginInsertRows(indexOf(p), row, row);
+        const NodeStore::Id id = store_.addObject(p, caption, path);
+        endInsertRows();
+        return {&store_, id};
+    }
+    const NodeStore::Id id = store_.addObject(p, caption, path);
+    noteAdded(p);
+    return {&store_, id};
+}
+
+TTreeNode TreeModel::addValue(TTreeNode parent, std::u16string_view name, std::u16string_view text,
+                              ValueKind kind) {
+    const NodeStore::Id p = storeParent(parent);
+    if (updateDepth_ == 0) {
+        announceWaitingRoots();
+        const int row = static_cast<int>(store_.childCount(p));
+        beginInsertRows(indexOf(p), row, row);
+        const NodeStore::Id id = store_.addValue(p, name, text, kind);
+        endInsertRows();
+        return {&store_, id};
+    }
+    const NodeStore::Id id = store_.addValue(p, name, text, kind);
+    noteAdded(p);
+    return {&store_, id};
+}
+
+// Children of a node created in this update need no announcement of their own: they
+// arrive with their parent's row.
+void TreeModel::noteAdded(NodeStore::Id parent) {
+    if (parent != NodeStore::kNone && parent >= firstUnannounced_) {
+        return;
+    }
+    // Siblings mostly arrive together, so the last parent's counter is usually the one.
+    if (!lastPendingCount_ || parent != lastPendingParent_) {
+        auto [it, inserted] = pendingCounts_.try_emplace(parent, 0);
+        if (inserted) {
+            pendingParents_.push_back(parent);
+            pendingNodes_ += parent != NodeStore::kNone;
+        }
+        lastPendingParent_ = parent;
+        lastPendingCount_ = &it->second;
+    }
+    ++*lastPendingCount_;
+}
+
+void TreeModel::beginUpdate() {
+    if (updateDepth_++ == 0 && !rootsWaiting_) {
+        firstUnannounced_ = static_cast<NodeStore::Id>(store_.size());
+    }
+}
+
+void TreeModel::announce(NodeStore::Id parent) {
+    const auto total = static_cast<int>(store_.childCount(parent));
+    const auto added = static_cast<int>(pendingCounts_[parent]);
+    beginInsertRows(indexOf(parent), total - added, total - 1);
+    pendingCounts_.erase(parent);
+    pendingNodes_ -= parent != NodeStore::kNone;
+    endInsertRows();
+}
+
+void TreeModel::endUpdate(bool rootsMayWait) {
+    if (--updateDepth_ > 0) {
+        return;
+    }
+    rootsWaiting_ = false;
+    for (const NodeStore::Id parent : pendingParents_) {
+        if (parent == NodeStore::kNone && rootsMayWait) {
+            const auto shown = static_cast<std::uint32_t>(rowCount());
+            if (shown > 0 && pendingCounts_[parent] < shown / 2) {
+                rootsWaiting_ = true;
+                continue;
+            }
+        }
+        announce(parent);
+    }
+    pendingParents_.clear();
+    lastPendingCount_ = nullptr;
+    if (rootsWaiting_) {
+        // Everything from the first waiting root on is created under waiting roots.
+        pendingParents_.push_back(NodeStore::kNone);
+        firstUnannounced_ = store_.child(NodeStore::kNone, static_cast<std::uint32_t>(rowCount()));
+    } else {
+        firstUnannounced_ = static_cast<NodeStore::Id>(store_.size());
+    }
+}
+
+void TreeModel::announceWaitingRoots() {
+    if (rootsWaiting_) {
+        beginUpdate();
+        endUpdate();
+    }
+}
+
+void TreeModel::clear() {
+    beginResetModel();
+    store_.clear();
+    pendingCounts_.clear();
+    pendingParents_.clear();
+    pendingNodes_ = 0;
+    lastPendingCount_ = nullptr;
+    rootsWaiting_ = false;
+    firstUnannounced_ = 0;
+    endResetModel();
+}
+
+std::size_t TreeModel::announcedNodes() const {
+    return updateDepth_ > 0 || rootsWaiting_ ? firstUnannounced_ : store_.size();
+}
+
+QModelIndex TreeModel::indexOf(NodeStore::Id id) const {
+    if (id == NodeStore::kNone) {
+        return {};
+    }
+    return createIndex(static_cast<int>(store_.row(id)), 0, static_cast<quintptr>(id));
+}
+
+NodeStore::Id TreeModel::idOf(const QModelIndex& index) const {
+    return index.isValid() ? static_cast<NodeStore::Id>(index.internalId()) : NodeStore::kNone;
+}
+
+QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const {
+    if (column != 0 || row < 0 || row >= rowCount(parent)) {
+        return {};
+    }
+    const NodeStore::Id id = store_.child(idOf(parent), static_cast<std::uint32_t>(row));
+    return createIndex(row, 0, static_cast<quintptr>(id));
+}
+
+QModelIndex TreeModel::parent(const QModelIndex& child) const {
+    if (!child.isValid()) {
+        return {};
+    }
+    return indexOf(store_.parent(idOf(child)));
+}
+
+int TreeModel::rowCount(const QModelIndex& parent) const {
+    if (parent.column() > 0) {
+        return 0;
+    }
+    const NodeStore::Id id = idOf(parent);
+    std::uint32_t count = store_.childCount(id);
+    if (id == NodeStore::kNone ? !pendingCounts_.empty() : pendingNodes_ > 0) {
+        if (const auto it = pendingCounts_.find(id); it != pendingCounts_.end()) {
+            count -= it->second;
+        }
+    }
+    return static_cast<int>(count);
+}
+
+int TreeModel::columnCount(const QModelIndex&) const {
+    return 1;
+}
+
+bool TreeModel::hasChildren(const QModelIndex& parent) const {
+    return rowCount(parent) > 0;
+}
+
+QIcon TreeModel::icon(int imageIndex, int selectedIndex) const {
+    if (!images_) {
+        return {};
+    }
+    const int count = images_->Count();
+    if (iconCache_.empty()) {
+        iconCache_.resize(static_cast<std::size_t>(count * count));
+    }
+    if (imageIndex < 0 || imageIndex >= count || selectedIndex < 0 || selectedIndex >= count) {
+        return {};
+    }
+    QIcon& icon = iconCache_[static_cast<std::size_t>(imageIndex * count + selectedIndex)];
+    if (icon.isNull()) {
+        icon.addPixmap(images_->Pixmap(imageIndex), QIcon::Normal);
+        icon.addPixmap(images_->Pixmap(selectedIndex), QIcon::Selected);
+    }
+    return icon;
+}
+
+namespace {
+
+// Qt lays out the whole text of a row each time it sizes or paints it, so a caption of
+// millions of characters (a huge string value, the path of a node a million levels deep)
+// would stall the view for seconds or exhaust its memory. The view shows the start of such
+// a caption; the node keeps it whole.
+constexpr qsizetype kShownCaption = 4096;
+
+QString shownCaption(const NodeStore& store, NodeStore::Id id) {
+    QString caption = nodeCaption(store, id, kShownCaption);
+    if (static_cast<qsizetype>(nodeCaptionLength(store, id)) > kShownCaption) {
+        if (caption.back().isHighSurrogate()) {
+            caption.chop(1);
+        }
+        caption += u'\u2026';
+    }
+    return caption;
+}
+
+}  // namespace
+
+QVariant TreeModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) {
+        return {};
+    }
+    const NodeStore::Id id = idOf(index);
+    switch (role) {
+        case Qt::DisplayRole:
+            return shownCaption(store_, id);
+        case Qt::DecorationRole:
+            return icon(store_.imageIndex(id), store_.selectedIndex(id));
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+TTreeNode TTreeNodes::Add(TTreeNode sibling, std::u16string_view caption) {
+    return Add(sibling, caption, caption);
+}
+
+TTreeNode TTreeNodes::Add(TTreeNode sibling, std::u16string_view caption,
+                          std::u16string_view path) {
+    TTreeNode parent;
+    if (sibling && sibling.Store()->parent(sibling.Id()) != NodeStore::kNone) {
+        parent = TTreeNode(sibling.Store(), sibling.Store()->parent(sibling.Id()));
+    }
+    return model_->addObject(parent, caption, path);
+}
+
+TTreeNode TTreeNodes::AddChild(TTreeNode parent, std::u16string_view caption) {
+    return model_->addObject(parent, caption, caption);
+}
+
+TTreeNode TTreeNodes::AddChild(TTreeNode parent, std::u16string_view caption,
+                               std::u16string_view path) {
+    return model_->addObject(parent, caption, path);
+}
+
+TTreeNode TTreeNodes::AddChildValue(TTreeNode parent, std::u16string_view name,
+                                    std::u16string_view text, ValueKind kind) {
+    return model_->addValue(parent, name, text, kind);
+}
+
+}  // namespace tarvo

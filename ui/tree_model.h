@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QIcon>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/node_store.h"
+#include "ui/image_list.h"
+
+namespace tarvo {
+
+// A non-owning handle to one node of a TTreeView; empty when default-constructed.
+class TTreeNode {
+public:
+    TTreeNode() = default;
+    TTreeNode(NodeStore* store, NodeStore::Id id) : store_(store), id_(id) {}
+
+    explicit operator bool() const { return store_ != nullptr; }
+    NodeStore::Id Id() const { return id_; }
+    NodeStore* Store() const { return store_; }
+
+    QString Text() const;
+    int ImageIndex() const { return store_->imageIndex(id_); }
+    void SetImageIndex(int index) { store_->setImageIndex(id_, index); }
+    int SelectedIndex() const { return store_->selectedIndex(id_); }
+    void SetSelectedIndex(int index) { store_->setSelectedIndex(id_, index); }
+
+    friend bool operator==(const TTreeNode&, const TTreeNode&) = default;
+
+private:
+    NodeStore* store_ = nullptr;
+    NodeStore::Id id_ = NodeStore::kNone;
+};
+
+// The item model over a NodeStore. Nodes added between BeginUpdate and EndUpdate are
+// announced to views at EndUpdate, with one row insertion per parent, so a batch of
+// thousands of nodes costs a handful of signals.
+class TreeModel final : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    explicit TreeModel(QObject* parent = nullptr);
+
+    NodeStore& store() { return store_; }
+    const NodeStore& store() const { return store_; }
+    void setImages(const TImageList* images);
+
+    TTreeNode addObject(TTreeNode parent, std::u16string_view caption, std::u16string_view path);
+    TTreeNode addValue(TTreeNode parent, std::u16string_view name, std::u16string_view text,
+                       ValueKind kind);
+    void clear();
+    void beginUpdate();
+    // Announces what was added since beginUpdate. With `rootsMayWait`, new roots (and all
+    // under them) wait until they are at least half as many as the roots shown: a view
+    // lays out every root again whenever roots are added, which would make loading a
+    // long root array quadratic.
+    void endUpdate(bool rootsMayWait = false);
+
+    // Nodes from the first up to this many are announced to views; those after wait for
+    // the end of the update or for their root.
+    std::size_t announcedNodes() const;
+    QModelIndex indexOf(NodeStore::Id id) const;
+    NodeStore::Id idOf(const QModelIndex& index) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    NodeStore::Id storeParent(const TTreeNode& parent) const;
+    void noteAdded(NodeStore::Id parent);
+    void announce(NodeStore::Id parent);
+    void announceWaitingRoots();
+    QIcon icon(int imageIndex, int selectedIndex) const;
+
+    NodeStore store_;
+    const TImageList* images_ = nullptr;
+    int updateDepth_ = 0;
+    bool rootsWaiting_ = false;
+    // During an update: nodes from this id on are not announced yet.
+    NodeStore::Id firstUnannounced_ = 0;
+    // Announced parents with unannounced new children: how many, in order of first addition.
+    std::unordered_map<NodeStore::Id, std::uint32_t> pendingCounts_;
+    std::vector<NodeStore::Id> pendingParents_;
+    // How many of them are nodes rather than the root level: between updates none are, and
+    // rowCount, asked for every row a view lays out, need not look them up.
+    std::size_t pendingNodes_ = 0;
+    NodeStore::Id lastPendingParent_ = NodeStore::kNone;
+    std::uint32_t* lastPendingCount_ = nullptr;
+    mutable std::vector<QIcon> iconCache_;
+};
+
+// The node collection of a TTreeView.
+class TTreeNodes {
+public:
+    explicit TTreeNodes(TreeModel& model) : model_(&model) {}
+
+    // A new last sibling of `sibling`, or a new last root when `sibling` is empty.
+    TTreeNode Add(TTreeNode sibling, std::u16string_view caption);
+    TTreeNode Add(TTreeNode sibling, std::u16string_view caption, std::u16string_view path);
+    // A new last child of `parent`.
+    TTreeNode AddChild(TTreeNode parent, std::u16string_view caption);
+    TTreeNode AddChild(TTreeNode parent, std::u16string_view caption, std::u16string_view path);
+    // A value node under `parent` (a root when empty): caption name + ":" + text.
+    TTreeNode AddChildValue(TTreeNode parent, std::u16string_view name, std::u16string_view text,
+                            ValueKind kind);
+    void Clear() { model_->clear(); }
+    void BeginUpdate() { model_->beginUpdate(); }
+    void EndUpdate() { model_->endUpdate(); }
+    std::size_t Count() const { return model_->store().size(); }
+    TTreeNode Item(NodeStore::Id id) { return {&model_->store(), id}; }
+
+private:
+    TreeModel* model_;
+};
+
+}  // namespace tarvo
