@@ -10,7 +10,6 @@
 #include <algorithm>
 
 #include "ui/node_clipboard.h"
-#include "ui/node_text.h"
 
 namespace tarvo {
 namespace {
