@@ -135,33 +135,36 @@ void TMemo::paintEvent(QPaintEvent*) {
     const MemoPos from = std::min(caret_, anchor_);
     const MemoPos to = std::max(caret_, anchor_);
     const bool active = hasFocus();
+    // A line is drawn a piece at a time up to the right edge, its selection with it, so a
+    // line of millions of characters costs only what is in view; only that much of it is
+    // fetched (no character is narrower than a pixel in a text font).
+    const auto shown = static_cast<qsizetype>(xOffset_ + width) + kPiece;
     for (int line = first; line < last; ++line) {
-        const QString text = lines_->Strings(line);
+        const QString text = lines_->Strings(line, shown);
+        const bool wholeLine = text.size() == lines_->Length(line);
         const int top = kMargin + (line - first) * height;
         const qreal left = kMargin - xOffset_;
-        if (from != to && line >= from.line && line <= to.line) {
-            const qreal x1 = line == from.line ? xOf(text, from.column) : 0;
-            qreal x2 = line == to.line ? xOf(text, to.column) : xOf(text, int(text.size()));
-            if (line != to.line) {
-                x2 += metrics.horizontalAdvance(u' ');
-            }
-            painter.fillRect(
-                QRectF(left + x1, top, x2 - x1, height),
-                pal.brush(active ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
-        }
-        // Draw the pieces in view only; short lines are a single piece.
+        const bool selected = from != to && line >= from.line && line <= to.line;
+        const int selStart = selected && line == from.line ? from.column : 0;
+        const int selEnd = !selected ? 0 : line == to.line ? to.column : int(text.size());
         qreal x = left;
-        for (int start = 0; start < text.size() && x < width; start += kPiece) {
+        int start = 0;
+        for (; start < text.size() && x < width; start += kPiece) {
             const QString piece = text.mid(start, kPiece);
             const qreal pieceWidth = metrics.horizontalAdvance(piece);
             if (x + pieceWidth >= 0) {
+                const auto a = std::clamp<qsizetype>(selStart - start, 0, piece.size());
+                const auto b = std::clamp<qsizetype>(selEnd - start, 0, piece.size());
+                const qreal x1 = x + metrics.horizontalAdvance(piece.left(a));
+                const qreal x2 = x + metrics.horizontalAdvance(piece.left(b));
+                if (a < b) {
+                    painter.fillRect(QRectF(x1, top, x2 - x1, height),
+                                     pal.brush(active ? QPalette::Active : QPalette::Inactive,
+                                               QPalette::Highlight));
+                }
                 painter.setPen(pal.color(QPalette::Text));
                 painter.drawText(QPointF(x, top + metrics.ascent()), piece);
-                if (from != to && line >= from.line && line <= to.line) {
-                    const int selStart = line == from.line ? from.column : 0;
-                    const int selEnd = line == to.line ? to.column : int(text.size());
-                    const qreal x1 = left + xOf(text, selStart);
-                    const qreal x2 = left + xOf(text, selEnd);
+                if (a < b) {
                     painter.save();
                     painter.setClipRect(QRectF(x1, top, x2 - x1, height));
                     painter.setPen(pal.color(active ? QPalette::Active : QPalette::Inactive,
@@ -171,6 +174,12 @@ void TMemo::paintEvent(QPaintEvent*) {
                 }
             }
             x += pieceWidth;
+        }
+        // A selection going on past the line's end covers the break as a space.
+        if (selected && line != to.line && wholeLine && start >= text.size()) {
+            painter.fillRect(
+                QRectF(x, top, metrics.horizontalAdvance(u' '), height),
+                pal.brush(active ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
         }
         if (active && caretShown_ && line == caret_.line) {
             const qreal caretX = left + xOf(text, caret_.column);
@@ -194,7 +203,8 @@ void TMemo::ensureCaretVisible() {
         xOffset_ = 0;
         return;
     }
-    const qreal caretX = xOf(lines_->Strings(caret_.line), caret_.column);
+    // Only the characters before the caret place it.
+    const qreal caretX = xOf(lines_->Strings(caret_.line, caret_.column), caret_.column);
     const qreal room = std::max<qreal>(1, viewport()->width() - 2 * kMargin - 1);
     if (caretX < xOffset_) {
         xOffset_ = std::max<qreal>(0, caretX - room / 3);

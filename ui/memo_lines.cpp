@@ -51,12 +51,12 @@ void TMemoLines::Clear() {
     endResetModel();
 }
 
-QString TMemoLines::Strings(int index) const {
+QString TMemoLines::Strings(int index, qsizetype limit) const {
     const std::uint32_t ref = refs_[static_cast<std::size_t>(index)];
     if (ref & kPlainBit) {
-        return plain_[ref & ~kPlainBit];
+        return plain_[ref & ~kPlainBit].left(limit);
     }
-    return nodeListingLine(*store_, ref);
+    return nodeListingLine(*store_, ref, limit);
 }
 
 qsizetype TMemoLines::Length(int index) const {

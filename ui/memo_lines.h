@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <limits>
 #include <vector>
 
 #include "model/node_store.h"
@@ -26,7 +27,8 @@ public:
     void EndUpdate();
     // Lines announced so far.
     int Count() const { return announced_; }
-    QString Strings(int index) const;
+    // Line `index`, or its first `limit` characters.
+    QString Strings(int index, qsizetype limit = std::numeric_limits<qsizetype>::max()) const;
     qsizetype Length(int index) const;
     // The node whose line `index` is, kNone for a plain line.
     NodeStore::Id NodeAt(int index) const;

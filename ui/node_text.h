@@ -90,10 +90,12 @@ inline QString nodeCaption(const NodeStore& store, NodeStore::Id id, qsizetype l
     return out;
 }
 
-inline QString nodeListingLine(const NodeStore& store, NodeStore::Id id) {
+// The node's listing line, or its first `limit` characters.
+inline QString nodeListingLine(const NodeStore& store, NodeStore::Id id,
+                               qsizetype limit = kWholeText) {
     QString out;
-    out.reserve(static_cast<qsizetype>(nodeListingLineLength(store, id)));
-    putNodeListingLine(store, id, QStringPut(out, kWholeText));
+    out.reserve(std::min(static_cast<qsizetype>(nodeListingLineLength(store, id)), limit));
+    putNodeListingLine(store, id, QStringPut(out, limit));
     return out;
 }
 
