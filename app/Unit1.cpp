@@ -15,6 +15,7 @@
 #include "load/file_source.h"
 #include "load/qt_glue.h"
 #include "platform/text/string_reader.h"
+#include "platform/text/utf8.h"
 #include "ui/tree_actions.h"
 #include "ui/tree_listing_link.h"
 

@@ -3,7 +3,6 @@
 #include <QString>
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 namespace tarvo {
 
@@ -17,8 +16,5 @@ QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds);
 
 // A name that is no file: "Nothing loaded: "/tmp/x" is a folder."
 QString notLoadedStatus(const QString& fileName, const std::string& kind);
-
-// The size in bytes of `text` written as UTF-8, without writing it.
-std::size_t utf8Size(std::u16string_view text);
 
 }  // namespace tarvo

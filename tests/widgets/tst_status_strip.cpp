@@ -10,6 +10,7 @@
 
 #include "app/Unit1.h"
 #include "app/load_status.h"
+#include "platform/text/utf8.h"
 #include "tests/support/test_documents.h"
 #include "tests/widgets/form_probes.h"
 
