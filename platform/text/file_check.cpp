@@ -17,9 +17,14 @@ bool checkFileText(const std::string& fileName, const std::function<void()>& aft
     const auto units = std::make_unique_for_overwrite<char16_t[]>(TextDecoder::maxUnits(blockSize));
     bool content = false;
     while (const std::size_t count = file.read(block.get(), blockSize)) {
-        const char16_t* const end =
-            decoder.decode(std::string_view(block.get(), count), units.get());
-        content = content || !holdsOnlyLineBreaks(std::u16string_view(units.get(), end));
+        const std::string_view bytes(block.get(), count);
+        // Once the text is known to hold something, the rest needs checking only.
+        if (content) {
+            decoder.check(bytes);
+        } else {
+            const char16_t* const end = decoder.decode(bytes, units.get());
+            content = !holdsOnlyLineBreaks(std::u16string_view(units.get(), end));
+        }
         if (afterBlock) {
             afterBlock();
         }

@@ -95,6 +95,15 @@ char16_t* copySwapped(const unsigned char* bytes, std::size_t count, char16_t* o
 }  // namespace
 
 char16_t* TextDecoder::decode(std::string_view bytes, char16_t* out) {
+    return feed<true>(bytes, out);
+}
+
+void TextDecoder::check(std::string_view bytes) {
+    feed<false>(bytes, nullptr);
+}
+
+template <bool kWrite>
+char16_t* TextDecoder::feed(std::string_view bytes, char16_t* out) {
     const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* next = begin;
     const auto* const end = next + bytes.size();
@@ -114,10 +123,10 @@ char16_t* TextDecoder::decode(std::string_view bytes, char16_t* out) {
         const std::size_t count = heldSize_;
         std::memcpy(start, held_, count);
         heldSize_ = 0;
-        out = decodeAs(start, start + count,
-                       offset + static_cast<std::uint64_t>(next - begin) - count, out);
+        out = decodeAs<kWrite>(start, start + count,
+                               offset + static_cast<std::uint64_t>(next - begin) - count, out);
     }
-    return decodeAs(next, end, offset + static_cast<std::uint64_t>(next - begin), out);
+    return decodeAs<kWrite>(next, end, offset + static_cast<std::uint64_t>(next - begin), out);
 }
 
 void TextDecoder::decode(std::string_view bytes, std::u16string& out) {
@@ -166,15 +175,29 @@ void TextDecoder::chooseEncoding() {
     }
 }
 
+template <bool kWrite>
 char16_t* TextDecoder::decodeAs(const unsigned char* bytes, const unsigned char* end,
                                 std::uint64_t offset, char16_t* out) {
     rangeStart_ = bytes;
     rangeOffset_ = offset;
-    return encoding_ == Encoding::Utf8 ? decodeUtf8(bytes, end, out) : decodeUtf16(bytes, end, out);
+    return encoding_ == Encoding::Utf8 ? decodeUtf8<kWrite>(bytes, end, out)
+                                       : decodeUtf16<kWrite>(bytes, end, out);
 }
 
+template <bool kWrite>
 char16_t* TextDecoder::decodeUtf8(const unsigned char* next, const unsigned char* end,
                                   char16_t* out) {
+    // Checking alone writes nothing: `out` stays as it came.
+    const auto put = [&out](char16_t unit) {
+        if constexpr (kWrite) {
+            *out++ = unit;
+        }
+    };
+    const auto putCharacter = [&out](const unsigned char* s, std::size_t length) {
+        if constexpr (kWrite) {
+            out = writeCharacter(s, length, out);
+        }
+    };
     if (heldSize_ > 0) {
         const LeadByte& lead = kLeadBytes[held_[0]];
         // A lead byte's length is at most 4, the size of held_; saying so lets the compiler
@@ -189,40 +212,68 @@ char16_t* TextDecoder::decodeUtf8(const unsigned char* next, const unsigned char
         if (heldSize_ < lead.length) {
             return out;
         }
-        out = writeCharacter(held_, lead.length, out);
+        putCharacter(held_, lead.length);
         heldSize_ = 0;
     }
     while (next < end) {
 #if defined(__SSE2__)
-        // ASCII 16 bytes at a time. All 16 are widened and stored even when the block holds
-        // other bytes; only its ASCII prefix counts and the rest is overwritten. The output
-        // never runs ahead of the input by more than the held bytes, so this stays in room.
-        const __m128i zero = _mm_setzero_si128();
-        while (end - next >= 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(block, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(block, zero));
-            const auto highBits = static_cast<unsigned>(_mm_movemask_epi8(block));
-            if (highBits != 0) {
-                const int ascii = std::countr_zero(highBits);
-                next += ascii;
-                out += ascii;
-                break;
+        if constexpr (kWrite) {
+            // ASCII 16 bytes at a time. All 16 are widened and stored even when the block
+            // holds other bytes; only its ASCII prefix counts and the rest is overwritten.
+            // The output never runs ahead of the input by more than the held bytes, so this
+            // stays in room.
+            const __m128i zero = _mm_setzero_si128();
+            while (end - next >= 16) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(block, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8),
+                                 _mm_unpackhi_epi8(block, zero));
+                const auto highBits = static_cast<unsigned>(_mm_movemask_epi8(block));
+                if (highBits != 0) {
+                    const int ascii = std::countr_zero(highBits);
+                    next += ascii;
+                    out += ascii;
+                    break;
+                }
+                next += 16;
+                out += 16;
             }
-            next += 16;
-            out += 16;
+        } else {
+            // Checking: ASCII 64 bytes at a time, then 16, then straight to the next byte
+            // that is not ASCII; only that character is checked one byte at a time.
+            while (end - next >= 64) {
+                const auto* const lanes = reinterpret_cast<const __m128i*>(next);
+                const __m128i any = _mm_or_si128(
+                    _mm_or_si128(_mm_loadu_si128(lanes), _mm_loadu_si128(lanes + 1)),
+                    _mm_or_si128(_mm_loadu_si128(lanes + 2), _mm_loadu_si128(lanes + 3)));
+                if (_mm_movemask_epi8(any) != 0) {
+                    break;
+                }
+                next += 64;
+            }
+            while (end - next >= 16) {
+                const auto highBits = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(next))));
+                if (highBits != 0) {
+                    next += std::countr_zero(highBits);
+                    break;
+                }
+                next += 16;
+            }
         }
         if (next == end) {
             break;
         }
 #endif
         // Character by character to the end of this 16-byte stretch, which saves retrying
-        // the fast path at every character of a text that is mostly not ASCII.
-        const unsigned char* const stretchEnd = end - next > 16 ? next + 16 : end;
+        // the fast path at every character of a text that is mostly not ASCII. Checking
+        // goes back to the fast path after each character, as it costs less there.
+        const std::ptrdiff_t stretch = kWrite ? 16 : 1;
+        const unsigned char* const stretchEnd = end - next > stretch ? next + stretch : end;
         while (next < stretchEnd) {
             const unsigned char first = *next;
             if (first < 0x80) {
-                *out++ = first;
+                put(first);
                 ++next;
                 continue;
             }
@@ -231,7 +282,7 @@ char16_t* TextDecoder::decodeUtf8(const unsigned char* next, const unsigned char
             // general path below takes four-byte ones and whatever is invalid or cut short.
             if (first < 0xE0) {
                 if (first >= 0xC2 && available >= 2 && (next[1] & 0xC0) == 0x80) {
-                    *out++ = static_cast<char16_t>(((first & 0x1F) << 6) | (next[1] & 0x3F));
+                    put(static_cast<char16_t>(((first & 0x1F) << 6) | (next[1] & 0x3F)));
                     next += 2;
                     continue;
                 }
@@ -239,8 +290,8 @@ char16_t* TextDecoder::decodeUtf8(const unsigned char* next, const unsigned char
                 const LeadByte& lead = kLeadBytes[first];
                 if (next[1] >= lead.secondLow && next[1] <= lead.secondHigh &&
                     (next[2] & 0xC0) == 0x80) {
-                    *out++ = static_cast<char16_t>(((first & 0x0F) << 12) |
-                                                   ((next[1] & 0x3F) << 6) | (next[2] & 0x3F));
+                    put(static_cast<char16_t>(((first & 0x0F) << 12) | ((next[1] & 0x3F) << 6) |
+                                              (next[2] & 0x3F)));
                     next += 3;
                     continue;
                 }
@@ -260,15 +311,26 @@ char16_t* TextDecoder::decodeUtf8(const unsigned char* next, const unsigned char
                 heldSize_ = present;
                 return out;
             }
-            out = writeCharacter(next, lead.length, out);
+            putCharacter(next, lead.length);
             next += lead.length;
         }
     }
     return out;
 }
 
+template <bool kWrite>
 char16_t* TextDecoder::decodeUtf16(const unsigned char* next, const unsigned char* end,
                                    char16_t* out) {
+    if constexpr (!kWrite) {
+        // Any unit is valid: only an odd byte at the end is kept, to be told by finish().
+        if (next < end && (heldSize_ + static_cast<std::size_t>(end - next)) % 2 == 1) {
+            held_[0] = end[-1];
+            heldSize_ = 1;
+        } else if (next < end) {
+            heldSize_ = 0;
+        }
+        return out;
+    }
     const bool bigEndian = encoding_ == Encoding::Utf16BigEndian;
     if (heldSize_ == 1 && next < end) {
         const unsigned char second = *next++;

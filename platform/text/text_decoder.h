@@ -31,6 +31,10 @@ public:
     // Appends the decoded `bytes` to `out`.
     void decode(std::string_view bytes, std::u16string& out);
 
+    // Checks `bytes` as decode() does, raising the same errors, without writing the text.
+    // Several times faster than decoding a text that is mostly ASCII.
+    void check(std::string_view bytes);
+
     // True when the bytes so far end inside a character (or a byte-order mark, or a UTF-16
     // unit): an input that ended here would be cut short.
     bool endsInsideCharacter() const { return heldSize_ != 0; }
@@ -44,10 +48,16 @@ private:
     static constexpr std::size_t kMaxHeld = 3;
 
     void chooseEncoding();
+    // Without kWrite the bytes are only checked and `out` is neither written nor moved.
+    template <bool kWrite>
+    char16_t* feed(std::string_view bytes, char16_t* out);
     // `offset`: where `bytes` lie in the input.
+    template <bool kWrite>
     char16_t* decodeAs(const unsigned char* bytes, const unsigned char* end, std::uint64_t offset,
                        char16_t* out);
+    template <bool kWrite>
     char16_t* decodeUtf8(const unsigned char* bytes, const unsigned char* end, char16_t* out);
+    template <bool kWrite>
     char16_t* decodeUtf16(const unsigned char* bytes, const unsigned char* end, char16_t* out);
 
     Encoding encoding_ = Encoding::Undecided;

@@ -268,6 +268,63 @@ TEST(DecodeText, CharacterAtEveryOffsetOfTheFastPath) {
     }
 }
 
+// What feeding `bytes` to a decoder in blocks of `blockSize` gives: the offset of the
+// encoding error met, by a block or at the end, or none. Checking only, or decoding.
+std::optional<std::uint64_t> feedError(const std::string& bytes, std::size_t blockSize,
+                                       bool checkOnly) {
+    TextDecoder decoder;
+    std::u16string text;
+    try {
+        for (std::size_t at = 0; at < bytes.size(); at += blockSize) {
+            const std::string_view block = std::string_view(bytes).substr(at, blockSize);
+            if (checkOnly) {
+                decoder.check(block);
+            } else {
+                decoder.decode(block, text);
+            }
+        }
+        decoder.finish();
+    } catch (const EEncodingError& error) {
+        return error.ByteOffset();
+    }
+    return std::nullopt;
+}
+
+// Checking takes long ASCII runs many bytes at a time: whatever follows a run, and however
+// the input is cut into blocks, it meets the error decoding meets, at the same offset.
+TEST(TextDecoder, CheckingAgreesWithDecoding) {
+    const std::vector<std::string> pieces = {
+        "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x80",
+        "\xC3",     "\xE2\x82",     "\xED\xA0\x80",     "\xF4\x90\x80\x80",
+        "\xC1\xBF", "\xEF\xBB\xBF", "\xFF\xFE",         "\r\n"};
+    std::mt19937 random(20261215);
+    int valid = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const int count = static_cast<int>(random() % 6);
+        for (int i = 0; i < count; ++i) {
+            bytes.append(random() % 150, 'a');
+            // Mostly characters that decode, so that many inputs are valid through long runs.
+            bytes += pieces[random() % 4 == 0 ? random() % pieces.size() : random() % 3];
+        }
+        bytes.append(random() % 100, 'z');
+        const std::size_t blockSize = 1 + random() % 200;
+        const std::optional<std::uint64_t> expected = feedError(bytes, blockSize, false);
+        valid += expected ? 0 : 1;
+        EXPECT_EQ(feedError(bytes, blockSize, true), expected)
+            << "round " << round << ", block size " << blockSize;
+    }
+    EXPECT_GT(valid, 1000);
+    // UTF-16: only an odd byte count is an error.
+    for (std::size_t size = 2; size < 40; ++size) {
+        const std::string bytes = "\xFF\xFE" + std::string(size - 2, 'a');
+        for (const std::size_t blockSize : {1, 3, 16}) {
+            EXPECT_EQ(feedError(bytes, blockSize, true), feedError(bytes, blockSize, false))
+                << size << ", block size " << blockSize;
+        }
+    }
+}
+
 TEST(ReadFileText, GivesTheDecodedTextOfTheFile) {
     TempFolder folder;
     for (const ValidCase& c : validCases()) {
