@@ -3,6 +3,7 @@
 // the comparison), and prints one line of "key=value" figures:
 //   seconds    from the start of the file read to the finishing step
 //   paint_s    from the start of the file read to the tree's first paint after it
+//   first_node_s  from the start of the file read to the tree's first paint showing nodes
 //   peak_mb    the process's peak resident memory
 //   base_mb    resident memory with the empty window shown, before the load
 //   open_ms    the click itself: entering the busy state and starting the worker that
@@ -77,7 +78,7 @@ public:
 
     // Runs `start` and the event loop until the tree has painted after the finishing step.
     void run(const std::function<void()>& start) {
-        finishedNs_ = paintedNs_ = -1;
+        finishedNs_ = paintedNs_ = firstNodeNs_ = -1;
         longestGapNs_ = 0;
         longestEventNs_ = 0;
         lastEventNs_ = 0;
@@ -97,6 +98,7 @@ public:
 
     double seconds() const { return finishedNs_ / 1e9; }
     double paintSeconds() const { return paintedNs_ / 1e9; }
+    double firstNodeSeconds() const { return firstNodeNs_ / 1e9; }
     double longestGapMs() const { return longestGapNs_ / 1e6; }
     double startMs() const { return startedNs_ / 1e6; }
     double longestGapEndSeconds() const { return longestGapEndNs_ / 1e9; }
@@ -123,7 +125,11 @@ protected:
         } else if (watched == form_.ActivityIndicator1 && event->type() == QEvent::Paint) {
             ++frames_;
         } else if (watched == form_.TreeView1->viewport() && event->type() == QEvent::Paint &&
-                   finishedNs_ >= 0 && paintedNs_ < 0) {
+                   firstNodeNs_ < 0 && form_.TreeView1->model()->rowCount() > 0) {
+            firstNodeNs_ = clock_.nsecsElapsed();
+        }
+        if (watched == form_.TreeView1->viewport() && event->type() == QEvent::Paint &&
+            finishedNs_ >= 0 && paintedNs_ < 0) {
             QTimer::singleShot(0, this, [this] {
                 paintedNs_ = clock_.nsecsElapsed();
                 watching_ = false;
@@ -177,6 +183,7 @@ private:
     bool watching_ = false;
     qint64 finishedNs_ = -1;
     qint64 paintedNs_ = -1;
+    qint64 firstNodeNs_ = -1;
     qint64 startedNs_ = 0;
     qint64 lastTickNs_ = 0;
     qint64 longestGapNs_ = 0;
@@ -298,12 +305,12 @@ int benchFile(TForm1& form, const std::string& fileName) {
     qApp->installEventFilter(&watch);
     watch.run([&] { form.openFile(fileName); });
     std::printf(
-        "seconds=%.3f paint_s=%.3f peak_mb=%.1f base_mb=%.1f open_ms=%.1f stall_ms=%.1f "
-        "stall_cpu_ms=%.1f stall_end_s=%.3f stall_in=%s frames=%d nodes=%zu lines=%d",
-        watch.seconds(), watch.paintSeconds(), statusMegabytes("VmHWM"), baseMb, watch.startMs(),
-        watch.longestGapMs(), watch.longestGapCpuMs(), watch.longestGapEndSeconds(),
-        qPrintable(watch.longestEvent()), watch.frames(), form.TreeView1->Items().Count(),
-        form.Memo1->Lines().Count());
+        "seconds=%.3f paint_s=%.3f first_node_s=%.3f peak_mb=%.1f base_mb=%.1f open_ms=%.1f "
+        "stall_ms=%.1f stall_cpu_ms=%.1f stall_end_s=%.3f stall_in=%s frames=%d nodes=%zu lines=%d",
+        watch.seconds(), watch.paintSeconds(), watch.firstNodeSeconds(), statusMegabytes("VmHWM"),
+        baseMb, watch.startMs(), watch.longestGapMs(), watch.longestGapCpuMs(),
+        watch.longestGapEndSeconds(), qPrintable(watch.longestEvent()), watch.frames(),
+        form.TreeView1->Items().Count(), form.Memo1->Lines().Count());
     qApp->removeEventFilter(&watch);
     std::printf(" %s\n", qPrintable(benchFind(form)));
     return 0;
