@@ -188,12 +188,12 @@ template <bool kWrite>
 char16_t* TextDecoder::decodeUtf8(const unsigned char* next, const unsigned char* end,
                                   char16_t* out) {
     // Checking alone writes nothing: `out` stays as it came.
-    const auto put = [&out](char16_t unit) {
+    const auto put = [&](char16_t unit) {
         if constexpr (kWrite) {
             *out++ = unit;
         }
     };
-    const auto putCharacter = [&out](const unsigned char* s, std::size_t length) {
+    const auto putCharacter = [&](const unsigned char* s, std::size_t length) {
         if constexpr (kWrite) {
             out = writeCharacter(s, length, out);
         }
