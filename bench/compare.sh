@@ -2,12 +2,16 @@
 # Side by side on the same generated documents: tarvo-dump, our simdjson and RapidJSON
 # "path = value" programs, gron and jq. Prints per document a table of median wall time and
 # CPU time (user + system, less disturbed by other load on the machine), throughput, peak
-# memory, and both times relative to the simdjson program.
+# memory, both times relative to the simdjson program and the CPU time relative to the
+# RapidJSON one.
 #
-# usage: bench/compare.sh [SIZE_MB...]        (default: 10 100)
+# usage: bench/compare.sh [DOCUMENT...]        (default: 10 100)
+#   a number N is a generated document of N MB, "string" a 200 MB document that is one
+#   string of 200 million characters
 # environment: RUNS (default 3), BUILD_DIR (default build-bench), JOBS (default 2),
 #              SEED (default 1), SLOW_RUNS_FROM_MB (default 100: gron and jq run once
-#              from this size on, they take minutes)
+#              from this size on, they take minutes), SLOW_UP_TO_MB (default 200: gron
+#              and jq are left out above this size, where they take many gigabytes)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -16,6 +20,7 @@ runs="${RUNS:-3}"
 jobs="${JOBS:-2}"
 seed="${SEED:-1}"
 slow_from="${SLOW_RUNS_FROM_MB:-100}"
+slow_up_to="${SLOW_UP_TO_MB:-200}"
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10 100)
 
@@ -86,20 +91,33 @@ run_once() {
     fi
 }
 
-for size in "${sizes[@]}"; do
-    file="$data/doc-${size}MB-seed$seed.json"
-    if [ ! -s "$file" ]; then
-        "$build/bench/tarvo-gen" --seed "$seed" "$size" "$file.part" 2>"$file.stats"
-        mv "$file.part" "$file"
+for document in "${sizes[@]}"; do
+    if [ "$document" = string ]; then
+        file="$data/string-200MB.json"
+        [ -s "$file" ] || awk 'BEGIN {
+            piece = "abcdefghij"; for (i = 0; i < 16; ++i) piece = piece piece
+            printf "{\"s\":\""
+            for (i = 0; i < int(20000000 / 65536); ++i) printf "%s", piece
+            for (i = 0; i < 20000000 % 65536; ++i) printf "abcdefghij"
+            printf "\"}"
+        }' >"$file"
+    else
+        file="$data/doc-${document}MB-seed$seed.json"
+        if [ ! -s "$file" ]; then
+            "$build/bench/tarvo-gen" --seed "$seed" "$document" "$file.part" 2>"$file.stats"
+            mv "$file.part" "$file"
+        fi
     fi
     bytes=$(stat -c %s "$file")
+    size=$(( bytes / 1000000 ))
     rm -f "$scratch"/peer-* "$scratch"/tarvo-dump "$scratch"/gron "$scratch"/jq "$scratch"/launch
     # Round robin, so a burst of load from elsewhere on the machine hits every tool alike.
     # "launch" starts a program that does nothing: its time, taken off every wall time, is
     # what starting a process costs here (tens of milliseconds on a busy virtual machine).
     for ((run = 1; run <= runs; run++)); do
         for name in launch "${names[@]}"; do
-            if [[ ( $name == gron || $name == jq ) && $size -ge $slow_from && $run -gt 1 ]]; then
+            if [[ ( $name == gron || $name == jq ) &&
+                ( $size -gt $slow_up_to || ( $size -ge $slow_from && $run -gt 1 ) ) ]]; then
                 continue
             fi
             run_once "$name" "$file"
@@ -107,19 +125,27 @@ for size in "${sizes[@]}"; do
     done
 
     echo
-    echo "Document: $file, median of $runs runs (gron and jq: 1 from ${slow_from} MB)"
+    echo "Document: $file, median of $runs runs (gron and jq: 1 from ${slow_from} MB, none above ${slow_up_to} MB)"
     cat "$file.stats" 2>/dev/null || echo "$bytes bytes"
     launch=$(awk '{ print $1 }' "$scratch/launch" | median)
     awk -v launch="$launch" 'BEGIN { printf "wall times less %.3f s for starting a process\n", launch }'
-    printf '%-16s %9s %9s %9s %12s %10s %10s\n' tool "wall s" "cpu s" "MB/s" "peak RSS MB" \
-        "wall/simd" "cpu/simd"
+    printf '%-16s %9s %9s %9s %12s %10s %10s %10s\n' tool "wall s" "cpu s" "MB/s" \
+        "peak RSS MB" "wall/simd" "cpu/simd" "cpu/rapid"
     wall_ref=""
     cpu_ref=""
+    rapid_ref=""
     if ! grep -q failed "$scratch/peer-simdjson"; then
         wall_ref=$(awk -v launch="$launch" '{ print $1 - launch }' "$scratch/peer-simdjson" | median)
         cpu_ref=$(awk '{ print $2 + $3 }' "$scratch/peer-simdjson" | median)
     fi
+    if [ -s "$scratch/peer-rapidjson" ] && ! grep -q failed "$scratch/peer-rapidjson"; then
+        rapid_ref=$(awk '{ print $2 + $3 }' "$scratch/peer-rapidjson" | median)
+    fi
     for name in "${names[@]}"; do
+        if [ ! -s "$scratch/$name" ]; then
+            printf '%-16s %9s\n' "$name" "not run"
+            continue
+        fi
         if grep -q failed "$scratch/$name"; then
             printf '%-16s %9s\n' "$name" failed
             continue
@@ -128,10 +154,11 @@ for size in "${sizes[@]}"; do
         cpu=$(awk '{ print $2 + $3 }' "$scratch/$name" | median)
         rss=$(awk '{ print $4 }' "$scratch/$name" | sort -g | tail -n 1)
         awk -v name="$name" -v wall="$wall" -v cpu="$cpu" -v rss="$rss" -v bytes="$bytes" \
-            -v wall_ref="$wall_ref" -v cpu_ref="$cpu_ref" 'BEGIN {
+            -v wall_ref="$wall_ref" -v cpu_ref="$cpu_ref" -v rapid_ref="$rapid_ref" 'BEGIN {
                 ratio(wall, wall_ref); wall_ratio = r; ratio(cpu, cpu_ref); cpu_ratio = r
-                printf "%-16s %9.3f %9.2f %9.1f %12.1f %10s %10s\n", name, wall, cpu,
-                    bytes / 1e6 / wall, rss / 1024, wall_ratio, cpu_ratio
+                ratio(cpu, rapid_ref); rapid_ratio = r
+                printf "%-16s %9.3f %9.2f %9.1f %12.1f %10s %10s %10s\n", name, wall, cpu,
+                    bytes / 1e6 / wall, rss / 1024, wall_ratio, cpu_ratio, rapid_ratio
             }
             function ratio(value, reference) { r = (reference == "" || reference == 0) ? "-" : sprintf("%.2f", value / reference) }'
     done

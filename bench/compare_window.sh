@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
-# The window against the common-way Qt tree viewer, on the same generated documents, all
-# under the offscreen platform. Prints per document a table of medians: seconds to the
-# finishing step (the peers: to the first paint with the model set), peak memory, the
-# window's longest event-loop stall during the walk and its indicator frames, and the
-# ratios to peer-qt-viewer; then the 1 KB paste.
+# The window against the common-way Qt tree viewer and against tarvo-dump, on the same
+# generated documents, all under the offscreen platform. Prints per document a table of
+# medians: seconds to the finishing step (the peers: to the first paint with the model set;
+# tarvo-dump: its whole run), peak memory, the window's longest event-loop stall during the
+# walk, its open call, when its tree first showed nodes and its indicator frames, and the
+# ratios to peer-qt-viewer and to tarvo-dump; then the 1 KB paste.
 #
 # usage: bench/compare_window.sh [DOCUMENT...]   (default: 10 100 array)
 #   a number N is a tarvo-gen document of N MB, "array" a 56 MB document that is one root
-#   array of 400 000 records
+#   array of 400 000 records, "string" a 200 MB document that is one string of 200 million
+#   characters
 # environment: RUNS (default 3), BUILD_DIR (default build-perf), JOBS (default 2),
-#              SKIP_BUILD (set: use the programs as built)
+#              SKIP_BUILD (set: use the programs as built), PEERS_UP_TO_MB (default 200:
+#              the Qt viewers are left out above this size, where they take many gigabytes)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build-perf}"
 runs="${RUNS:-3}"
 jobs="${JOBS:-2}"
+peers_up_to="${PEERS_UP_TO_MB:-200}"
 documents=("$@")
 [ ${#documents[@]} -gt 0 ] || documents=(10 100 array)
 export QT_QPA_PLATFORM=offscreen LC_ALL=C
@@ -24,7 +28,7 @@ if [ -z "${SKIP_BUILD:-}" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVO_BUILD_APP=ON \
         -DTARVO_BUILD_BENCH=ON >/dev/null
     nice -n 5 cmake --build "$build" -j"$jobs" \
-        --target tarvo-window-bench peer-qt-viewer tarvo-gen >/dev/null
+        --target tarvo-window-bench peer-qt-viewer tarvo-gen tarvo-dump >/dev/null
 fi
 data="$build/bench-data"
 mkdir -p "$data"
@@ -33,6 +37,11 @@ trap 'rm -rf "$scratch"' EXIT
 
 median() {
     sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# $1 / $2 to two places, or "-" without a $2.
+ratio() {
+    awk -v a="$1" -v b="$2" 'BEGIN { if (b == "" || b == 0) print "-"; else printf "%.2f", a / b }'
 }
 
 # The value of key $1 in a "key=value ..." line on standard input.
@@ -52,6 +61,15 @@ document_file() {
             }
             print "]"
         }' >"$file"
+    elif [ "$name" = string ]; then
+        file="$data/string-200MB.json"
+        [ -s "$file" ] || awk 'BEGIN {
+            piece = "abcdefghij"; for (i = 0; i < 16; ++i) piece = piece piece
+            printf "{\"s\":\""
+            for (i = 0; i < int(20000000 / 65536); ++i) printf "%s", piece
+            for (i = 0; i < 20000000 % 65536; ++i) printf "abcdefghij"
+            printf "\"}"
+        }' >"$file"
     else
         file="$data/gen-${name}mb.json"
         [ -s "$file" ] || "$build/bench/tarvo-gen" "$name" "$file"
@@ -59,10 +77,12 @@ document_file() {
     echo "$file"
 }
 
-programs=(window peer-qt peer-qt-standard)
-
 run_program() {
     case "$1" in
+        dump)
+            /usr/bin/time -f "%e %M" -o "$scratch/usage" "$build/tools/tarvo-dump" "$2" >/dev/null
+            awk '{ printf "seconds=%s peak_mb=%.1f\n", $1, $2 / 1024 }' "$scratch/usage"
+            ;;
         window) "$build/bench/tarvo-window-bench" "$2" ;;
         peer-qt) "$build/bench/peer-qt-viewer" "$2" ;;
         peer-qt-standard) "$build/bench/peer-qt-viewer" --standard "$2" ;;
@@ -72,9 +92,14 @@ run_program() {
 for name in "${documents[@]}"; do
     file="$(document_file "$name")"
     size_mb=$(awk -v b="$(stat -c %s "$file")" 'BEGIN { printf "%.0f", b / 1e6 }')
+    programs=(window dump)
+    [ "$size_mb" -gt "$peers_up_to" ] || programs+=(peer-qt peer-qt-standard)
     for program in "${programs[@]}"; do
         : >"$scratch/$program"
-        for _ in $(seq "$runs"); do
+    done
+    # Round robin, so a burst of load from elsewhere on the machine hits every program alike.
+    for _ in $(seq "$runs"); do
+        for program in "${programs[@]}"; do
             if ! run_program "$program" "$file" >>"$scratch/$program" 2>"$scratch/err"; then
                 echo "$program failed on $file: $(head -n 3 "$scratch/err")" >&2
             fi
@@ -82,24 +107,31 @@ for name in "${documents[@]}"; do
     done
     declare -A seconds peak
     for program in "${programs[@]}"; do
+        grep -q seconds= "$scratch/$program" || continue
         seconds[$program]=$(field seconds <"$scratch/$program" | median)
         peak[$program]=$(field peak_mb <"$scratch/$program" | median)
     done
     echo
     echo "== $(basename "$file") ($size_mb MB), medians of $runs runs"
-    printf '%-17s %8s %9s %9s %8s %7s %10s %10s\n' program seconds peak_MB stall_ms open_ms \
-        frames time/peer mem/peer
+    printf '%-17s %8s %9s %9s %8s %9s %7s %10s %10s %10s\n' program seconds peak_MB stall_ms \
+        open_ms first_s frames time/peer mem/peer time/dump
     for program in "${programs[@]}"; do
-        stall=- open=- frames=-
+        if ! grep -q seconds= "$scratch/$program"; then
+            printf '%-17s %8s\n' "$program" failed
+            continue
+        fi
+        stall=- open=- first=- frames=-
         if [ "$program" = window ]; then
             stall=$(field stall_ms <"$scratch/$program" | median)
             open=$(field open_ms <"$scratch/$program" | median)
+            first=$(field first_node_s <"$scratch/$program" | median)
             frames=$(field frames <"$scratch/$program" | median)
         fi
-        printf '%-17s %8s %9s %9s %8s %7s %10s %10s\n' "$program" "${seconds[$program]}" \
-            "${peak[$program]}" "$stall" "$open" "$frames" \
-            "$(awk -v a="${seconds[$program]}" -v b="${seconds[peer-qt]}" 'BEGIN { printf "%.2f", a / b }')" \
-            "$(awk -v a="${peak[$program]}" -v b="${peak[peer-qt]}" 'BEGIN { printf "%.2f", a / b }')"
+        printf '%-17s %8s %9s %9s %8s %9s %7s %10s %10s %10s\n' "$program" \
+            "${seconds[$program]}" "${peak[$program]}" "$stall" "$open" "$first" "$frames" \
+            "$(ratio "${seconds[$program]}" "${seconds[peer-qt]:-}")" \
+            "$(ratio "${peak[$program]}" "${peak[peer-qt]:-}")" \
+            "$(ratio "${seconds[$program]}" "${seconds[dump]:-}")"
     done
     unset seconds peak
 done
