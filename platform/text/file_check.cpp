@@ -1,5 +1,10 @@
 #include "platform/text/file_check.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <future>
 #include <memory>
 #include <string_view>
 
@@ -9,28 +14,131 @@
 
 namespace tarvo {
 
+namespace {
+
+// Below this many blocks left to check, a second thread costs more than it saves.
+constexpr std::uint64_t kSplitFromBlocks = 64;
+
+// The first byte from `at` on that is no UTF-8 continuation byte, looking at most three
+// bytes on: where a character may start, as a character has at most three of them.
+std::uint64_t characterStart(const InputFile& file, std::uint64_t at) {
+    char bytes[3];
+    const std::size_t count = file.readAt(bytes, sizeof bytes, at);
+    std::size_t skipped = 0;
+    while (skipped < count && (static_cast<unsigned char>(bytes[skipped]) & 0xC0) == 0x80) {
+        ++skipped;
+    }
+    return at + skipped;
+}
+
+// Checks the UTF-8 bytes of `file` from `from`, where a character starts, to its end,
+// until `stop` is set.
+void checkRest(const InputFile& file, std::uint64_t from, std::size_t blockSize,
+               const std::atomic<bool>& stop) {
+    TextDecoder decoder = TextDecoder::utf8From(from);
+    const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
+    for (std::uint64_t at = from; !stop.load(std::memory_order_relaxed);) {
+        const std::size_t count = file.readAt(block.get(), blockSize, at);
+        if (count == 0) {
+            decoder.finish();
+            return;
+        }
+        decoder.check(std::string_view(block.get(), count));
+        at += count;
+    }
+}
+
+// Sets a flag when it goes, however its scope is left.
+class RaiseOnExit {
+public:
+    explicit RaiseOnExit(std::atomic<bool>& flag) : flag_(flag) {}
+    ~RaiseOnExit() { flag_.store(true, std::memory_order_relaxed); }
+    RaiseOnExit(const RaiseOnExit&) = delete;
+    RaiseOnExit& operator=(const RaiseOnExit&) = delete;
+
+private:
+    std::atomic<bool>& flag_;
+};
+
+}  // namespace
+
 bool checkFileText(const std::string& fileName, const std::function<void()>& afterBlock,
                    std::size_t blockSize) {
     InputFile file(fileName);
     TextDecoder decoder;
     const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
-    const auto units = std::make_unique_for_overwrite<char16_t[]>(TextDecoder::maxUnits(blockSize));
-    bool content = false;
-    while (const std::size_t count = file.read(block.get(), blockSize)) {
-        const std::string_view bytes(block.get(), count);
-        // Once the text is known to hold something, the rest needs checking only.
-        if (content) {
-            decoder.check(bytes);
-        } else {
-            const char16_t* const end = decoder.decode(bytes, units.get());
-            content = !holdsOnlyLineBreaks(std::u16string_view(units.get(), end));
-        }
+    const auto after = [&] {
         if (afterBlock) {
             afterBlock();
         }
+    };
+
+    // Decoded until the text shows more than line breaks.
+    std::uint64_t done = 0;
+    {
+        const auto units =
+            std::make_unique_for_overwrite<char16_t[]>(TextDecoder::maxUnits(blockSize));
+        for (bool content = false; !content;) {
+            const std::size_t count = file.read(block.get(), blockSize);
+            if (count == 0) {
+                decoder.finish();
+                return false;
+            }
+            const char16_t* const end =
+                decoder.decode(std::string_view(block.get(), count), units.get());
+            content = !holdsOnlyLineBreaks(std::u16string_view(units.get(), end));
+            done += count;
+            after();
+        }
     }
-    decoder.finish();
-    return content;
+
+    // Only checked from here on. A big UTF-8 file's second half is checked on a second
+    // thread meanwhile: a character starts there, so each half is checked on its own.
+    const std::uint64_t size = file.sizeHint();
+    std::uint64_t end = UINT64_MAX;
+    std::atomic<bool> stop = false;
+    std::future<void> rest;
+    if (decoder.decodesUtf8() && size > done && size - done >= kSplitFromBlocks * blockSize) {
+        end = characterStart(file, done + (size - done) / 2);
+        rest = std::async(std::launch::async, checkRest, std::cref(file), end, blockSize,
+                          std::cref(stop));
+    }
+    // Leaving early, by an error or by `afterBlock`, stops the second thread; the future
+    // waits for it to end before the file goes.
+    const RaiseOnExit stopRest(stop);
+
+    for (;;) {
+        const auto wanted =
+            static_cast<std::size_t>(std::min<std::uint64_t>(blockSize, end - done));
+        const std::size_t count = wanted == 0 ? 0 : file.read(block.get(), wanted);
+        if (count == 0) {
+            break;
+        }
+        decoder.check(std::string_view(block.get(), count));
+        done += count;
+        after();
+    }
+    if (!rest.valid()) {
+        decoder.finish();
+        return true;
+    }
+    if (done < end) {
+        // The file got shorter than its size said: it ended in this half.
+        decoder.finish();
+    } else if (decoder.endsInsideCharacter()) {
+        // A character cut by the split: the byte there is no continuation byte, so it
+        // raises the error a whole check raises, as the end of the file would.
+        char next;
+        if (file.readAt(&next, 1, end) == 0) {
+            decoder.finish();
+        }
+        decoder.check(std::string_view(&next, 1));
+    }
+    while (rest.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        after();
+    }
+    rest.get();
+    return true;
 }
 
 }  // namespace tarvo

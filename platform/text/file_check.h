@@ -10,7 +10,8 @@ namespace tarvo {
 // readFileText decodes it, holding one block at a time. Returns whether its text holds
 // anything to load, that is more than line breaks (see holdsOnlyLineBreaks). Raises
 // EFOpenError when the file cannot be opened, EEncodingError where its bytes do not
-// decode. `afterBlock` runs after each block; what it raises ends the check.
+// decode. `afterBlock` runs after each block; what it raises ends the check. The second
+// half of a big UTF-8 file is checked on a second thread at the same time.
 bool checkFileText(const std::string& fileName, const std::function<void()>& afterBlock = {},
                    std::size_t blockSize = std::size_t{1} << 20);
 

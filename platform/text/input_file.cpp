@@ -72,12 +72,30 @@ std::size_t InputFile::read(char* buffer, std::size_t size) {
             return static_cast<std::size_t>(count);
         }
         if (errno != EINTR) {
-            const std::string reason = systemReason(errno);
-            throw Exception(fullPath_.empty()
-                                ? "Cannot read the input. " + reason
-                                : "Cannot read file \"" + fullPath_ + "\". " + reason);
+            raiseReadError(errno);
         }
     }
+}
+
+std::size_t InputFile::readAt(char* buffer, std::size_t size, std::uint64_t offset) const {
+    if (descriptor_ < 0) {
+        return 0;
+    }
+    for (;;) {
+        const ssize_t count = ::pread(descriptor_, buffer, size, static_cast<off_t>(offset));
+        if (count >= 0) {
+            return static_cast<std::size_t>(count);
+        }
+        if (errno != EINTR) {
+            raiseReadError(errno);
+        }
+    }
+}
+
+void InputFile::raiseReadError(int error) const {
+    const std::string reason = systemReason(error);
+    throw Exception(fullPath_.empty() ? "Cannot read the input. " + reason
+                                      : "Cannot read file \"" + fullPath_ + "\". " + reason);
 }
 
 std::size_t InputFile::sizeHint() const {

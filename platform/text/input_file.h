@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace tarvo {
@@ -23,6 +24,11 @@ public:
     // Raises Exception when reading fails.
     std::size_t read(char* buffer, std::size_t size);
 
+    // Reads up to `size` bytes from `offset` on to `buffer`, without moving the place read()
+    // reads from, and returns how many; 0 at the end of the file. For regular files only.
+    // Raises Exception when reading fails. Safe to call from several threads at once.
+    std::size_t readAt(char* buffer, std::size_t size, std::uint64_t offset) const;
+
     // The file's size in bytes when it is a regular file, otherwise 0. A hint only: the
     // file may change while it is read.
     std::size_t sizeHint() const;
@@ -31,6 +37,8 @@ public:
     void close();
 
 private:
+    [[noreturn]] void raiseReadError(int error) const;
+
     int descriptor_;
     bool owned_;
     std::string fullPath_;  // empty for a descriptor handed in

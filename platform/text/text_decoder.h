@@ -35,6 +35,18 @@ public:
     // Several times faster than decoding a text that is mostly ASCII.
     void check(std::string_view bytes);
 
+    // Whether the bytes so far chose UTF-8, with or without its mark.
+    bool decodesUtf8() const { return encoding_ == Encoding::Utf8; }
+
+    // A decoder for the UTF-8 bytes of an input from `offset` on, where a character starts:
+    // it raises the errors a decoder fed the whole input raises there, at the same offsets.
+    static TextDecoder utf8From(std::uint64_t offset) {
+        TextDecoder decoder;
+        decoder.encoding_ = Encoding::Utf8;
+        decoder.fed_ = offset;
+        return decoder;
+    }
+
     // True when the bytes so far end inside a character (or a byte-order mark, or a UTF-16
     // unit): an input that ended here would be cut short.
     bool endsInsideCharacter() const { return heldSize_ != 0; }

@@ -449,6 +449,36 @@ TEST(CheckFileText, EveryBlockSizeAgreesWithWholeDecoding) {
     EXPECT_THROW(checkFileText((folder.path() / "missing.json").string()), EFOpenError);
 }
 
+// A long file is checked in two halves at once: an error anywhere, one cut by the place
+// where the halves meet or one in each half, is found where a whole decoding finds it.
+TEST(CheckFileText, BigFileCheckedInHalvesFindsTheFirstError) {
+    TempFolder folder;
+    const std::string text = mixedText(3000).bytes;
+    const std::vector<std::string> invalid = {"\x80",         "\xC3",         "\xE2\x82",
+                                              "\xF0\x9F\x98", "\xED\xA0\x80", "\xFF"};
+    for (const std::size_t blockSize : {7, 16, 40}) {
+        const std::string file = folder.write("big.json", text);
+        EXPECT_TRUE(checkFileText(file, {}, blockSize));
+        for (std::size_t at = 0; at < text.size(); at += at < 1400 || at > 1600 ? 97 : 1) {
+            for (const std::string& bytes : invalid) {
+                std::string damaged = text;
+                damaged.insert(at, bytes);
+                if (at < 2000) {
+                    damaged.insert(damaged.size() - 10, "\x80");
+                }
+                const std::string name = folder.write("bad.json", damaged);
+                EXPECT_EQ(encodingErrorOffset([&] { checkFileText(name, {}, blockSize); }),
+                          encodingErrorOffset([&] { decodeText(damaged); }))
+                    << "at " << at << ", block size " << blockSize;
+            }
+        }
+        const std::string cut = text + "\xF0\x9F";
+        EXPECT_EQ(encodingErrorOffset(
+                      [&] { checkFileText(folder.write("cut.json", cut), {}, blockSize); }),
+                  text.size());
+    }
+}
+
 // Random mixes of characters, stray bytes and marks: however the bytes are cut into
 // blocks, the stream gives what decoding them whole gives, text or encoding error.
 TEST(StreamReader, RandomInputsAgreeWithWholeDecoding) {
