@@ -108,7 +108,7 @@ for document in "${sizes[@]}"; do
             mv "$file.part" "$file"
         fi
     fi
-    bytes=$(stat -c %s "$file")
+    bytes=$(stat -L -c %s "$file")
     size=$(( bytes / 1000000 ))
     rm -f "$scratch"/peer-* "$scratch"/tarvo-dump "$scratch"/gron "$scratch"/jq "$scratch"/launch
     # Round robin, so a burst of load from elsewhere on the machine hits every tool alike.

@@ -91,7 +91,7 @@ run_program() {
 
 for name in "${documents[@]}"; do
     file="$(document_file "$name")"
-    size_mb=$(awk -v b="$(stat -c %s "$file")" 'BEGIN { printf "%.0f", b / 1e6 }')
+    size_mb=$(awk -v b="$(stat -L -c %s "$file")" 'BEGIN { printf "%.0f", b / 1e6 }')
     programs=(window dump)
     [ "$size_mb" -gt "$peers_up_to" ] || programs+=(peer-qt peer-qt-standard)
     for program in "${programs[@]}"; do
