@@ -1,5 +1,6 @@
 #include "platform/json/lane_scan.h"
 
+#include <algorithm>
 #include <bit>
 
 #if defined(__SSE2__)
@@ -11,28 +12,43 @@ namespace tarvo {
 void CountLines(std::int64_t& line, std::int64_t& lineStart, bool& afterCR, std::int64_t& offset,
                 const char16_t* from, const char16_t* to) {
     const char16_t* p = from;
-    while (p < to) {
 #if defined(__SSE2__)
-        // Eight units at a time while there is no CR among them: tabs of indentation are
-        // control characters too, so only an exact search for the breaks skips them.
-        if (to - p >= 8) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r'))) == 0) {
-                const auto lf = static_cast<unsigned>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\n'))));
-                if (lf != 0) {
-                    // Each matching unit sets two mask bits; an LF right after a CR of the
-                    // previous block ends the same line.
-                    line += std::popcount(lf) / 2 - ((afterCR && (lf & 1u) != 0) ? 1 : 0);
-                    lineStart = offset + std::bit_width(lf) / 2;
+    // Eight units at a time, counted in the lanes of a vector: a lane gains one for a CR,
+    // and for an LF unless a CR stands just before it. Baseline x86-64 has no population
+    // count, so the breaks are added up in the lanes and summed once per stretch.
+    if (to - p >= 8) {
+        const __m128i lfUnit = _mm_set1_epi16(u'\n');
+        const __m128i crUnit = _mm_set1_epi16(u'\r');
+        // Lane 0 set when the unit before the next eight is a CR.
+        __m128i crBefore = _mm_cvtsi32_si128(afterCR ? 0xFFFF : 0);
+        while (to - p >= 8) {
+            // A lane grows by at most one a step, so it stays within a signed 16-bit lane.
+            const auto steps = std::min<std::ptrdiff_t>((to - p) / 8, 0x7FFF);
+            const char16_t* const stretchEnd = p + 8 * steps;
+            __m128i counts = _mm_setzero_si128();
+            for (; p < stretchEnd; p += 8) {
+                const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+                const __m128i lf = _mm_cmpeq_epi16(units, lfUnit);
+                const __m128i cr = _mm_cmpeq_epi16(units, crUnit);
+                const __m128i crFirst = _mm_or_si128(_mm_slli_si128(cr, 2), crBefore);
+                // All-ones lanes are -1: subtracting them counts.
+                counts = _mm_sub_epi16(counts, _mm_or_si128(cr, _mm_andnot_si128(crFirst, lf)));
+                crBefore = _mm_srli_si128(cr, 14);
+                const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(lf, cr)));
+                if (breaks != 0) {
+                    lineStart = offset + (p - from) + std::bit_width(breaks) / 2;
                 }
-                afterCR = false;
-                p += 8;
-                offset += 8;
-                continue;
             }
+            __m128i sums = _mm_madd_epi16(counts, _mm_set1_epi16(1));
+            sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2)));
+            sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(2, 3, 0, 1)));
+            line += _mm_cvtsi128_si32(sums);
         }
+        afterCR = _mm_cvtsi128_si32(crBefore) != 0;
+        offset += p - from;
+    }
 #endif
+    for (; p < to; ++p, ++offset) {
         const char16_t c = *p;
         if (c == u'\n') {
             if (!afterCR) {
@@ -47,8 +63,6 @@ void CountLines(std::int64_t& line, std::int64_t& lineStart, bool& afterCR, std:
         } else {
             afterCR = false;
         }
-        ++p;
-        ++offset;
     }
 }
 
