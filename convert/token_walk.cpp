@@ -58,14 +58,23 @@ private:
     }
 
     void addChild() {
-        text_.clear();
-        const ValueKind kind = appendValueText(text_, reader_.TokenType(), reader_.Value());
+        std::u16string_view text;
+        ValueKind kind = ValueKind::String;
+        if (reader_.TokenType() == TJsonToken::String) {
+            // A string is shown unchanged: handed on where the reader keeps it, as a
+            // string of any length may be.
+            text = reader_.Value().AsString();
+        } else {
+            text_.clear();
+            kind = appendValueText(text_, reader_.TokenType(), reader_.Value(), separator_);
+            text = text_;
+        }
         const std::u16string_view path = reader_.Path();
         const bool isRoot = stack_.empty();
         const std::u16string_view name =
             isRoot ? path : valueName(path, stack_.back().captionLength);
         charge(name.size());
-        sink_.valueNode({isRoot ? kNoParent : stack_.back().id, depth(), name, text_, kind});
+        sink_.valueNode({isRoot ? kNoParent : stack_.back().id, depth(), name, text, kind});
         ++nextId_;
     }
 
@@ -84,7 +93,8 @@ private:
     TreeSink& sink_;
     const WalkLimits& limits_;
     std::vector<OpenObject> stack_;
-    std::u16string text_;  // reused for every value text
+    std::u16string text_;  // reused for every value text but strings
+    DecimalSeparatorOnce separator_;
     NodeId nextId_ = 0;
     std::size_t captionUnits_ = 0;
 };

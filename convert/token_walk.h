@@ -19,6 +19,7 @@ struct WalkLimits {
 // Reads every token of `reader` and hands the resulting nodes to `sink`, in token order.
 // Ends normally when the reader is exhausted; an error from the reader, a value text or
 // the sink ends the walk and propagates after sink.finish() has run. finish() runs once.
+// Float texts use the user's decimal separator as it is when the walk first needs it.
 void walkTokens(TJsonReader& reader, TreeSink& sink, const WalkLimits& limits = {});
 
 }  // namespace tarvo

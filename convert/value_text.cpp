@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 #include "platform/currency.h"
-#include "platform/decimal_separator.h"
 #include "platform/digits.h"
 
 namespace tarvo {
@@ -107,12 +107,18 @@ void appendNullText(std::u16string& out) {
 }
 
 ValueKind appendValueText(std::u16string& out, TJsonToken token, const TValue& value) {
+    DecimalSeparatorOnce separator;
+    return appendValueText(out, token, value, separator);
+}
+
+ValueKind appendValueText(std::u16string& out, TJsonToken token, const TValue& value,
+                          DecimalSeparatorOnce& separator) {
     switch (token) {
         case TJsonToken::Integer:
             appendIntegerText(out, value.AsInt64());
             return ValueKind::Integer;
         case TJsonToken::Float:
-            appendFloatTextFrom(out, value.AsDouble(), decimalSeparator);
+            appendFloatTextFrom(out, value.AsDouble(), std::ref(separator));
             return ValueKind::Float;
         case TJsonToken::String:
             appendStringText(out, value.AsString());

@@ -234,6 +234,21 @@ TEST(FloatText, CommaSeparatorOfTheUsersLocale) {
     EXPECT_EQ(valueText(TJsonToken::String, text), u"1.5 (string)");
 }
 
+TEST(DecimalSeparator, TakenOnceKeepsItsFirstAnswer) {
+    ASSERT_TRUE(germanLocaleInstalled()) << "de_DE.UTF-8 is missing: run scripts/install-deps.sh";
+    LocaleEnvironment environment;
+    environment.set("de_DE.UTF-8", nullptr, nullptr);
+    DecimalSeparatorOnce separator;
+    TValue value;
+    value.SetDouble(1.5);
+    std::u16string out;
+    appendValueText(out, TJsonToken::Float, value, separator);
+    environment.set("C", nullptr, nullptr);
+    out += u' ';
+    appendValueText(out, TJsonToken::Float, value, separator);
+    EXPECT_EQ(out, u"1,5 1,5");
+}
+
 TEST(DecimalSeparator, FollowsTheLocaleVariablesInOrder) {
     ASSERT_TRUE(germanLocaleInstalled()) << "de_DE.UTF-8 is missing: run scripts/install-deps.sh";
     LocaleEnvironment environment;
