@@ -16,7 +16,7 @@
 #include "platform/error_text.h"
 #include "platform/json/json_reader.h"
 #include "platform/text/stream_reader.h"
-#include "platform/text/utf8.h"
+#include "platform/text/utf8_writer.h"
 #include "tools/one_line.h"
 
 namespace {
@@ -46,29 +46,26 @@ void writeOut(std::string_view bytes) {
     }
 }
 
-// Collects the output as UTF-16 lines and writes it to stdout as UTF-8 in large pieces:
-// encoding one large piece costs much less than encoding each short line. A piece always
-// ends at a line break, so no surrogate pair is split between two pieces.
+// The output, encoded to UTF-8 as it is put together and written in large pieces, so that
+// neither a line nor the output is ever held whole.
 class Output {
 public:
-    std::u16string& text() { return text_; }
-    void lineDone() {
-        text_ += u'\n';
-        if (text_.size() >= kFlushAt) {
-            flush();
-        }
-    }
+    Output() : writer_(writeOut) {}
+    Utf8Writer& text() { return writer_; }
+    void lineDone() { writer_.write('\n'); }
     void flush() {
-        bytes_.clear();
-        appendUtf8(bytes_, text_);
-        text_.clear();
-        writeOut(bytes_);
+        writer_.flush();
+        writeOut({});
     }
 
 private:
-    static constexpr std::size_t kFlushAt = 1 << 16;
-    std::u16string text_;
-    std::string bytes_;
+    Utf8Writer writer_;
+};
+
+// Puts a line's pieces (node_texts.h) to the output.
+struct PutTo {
+    Utf8Writer& out;
+    void operator()(std::u16string_view piece) const { out.write(piece); }
 };
 
 // The listing: a section line per object with a path, a key line per value.
@@ -77,12 +74,12 @@ public:
     explicit ListingPrinter(Output& out) : out_(out) {}
     void objectNode(const ObjectStep& step) override {
         if (!step.path.empty()) {
-            appendSectionLine(out_.text(), step.path);
+            putSectionLine(PutTo{out_.text()}, step.path);
             out_.lineDone();
         }
     }
     void valueNode(const ValueStep& step) override {
-        appendKeyLine(out_.text(), step.name, step.text, step.kind);
+        putKeyLine(PutTo{out_.text()}, step.name, step.text, step.kind);
         out_.lineDone();
     }
     void finish() override { out_.flush(); }
@@ -98,21 +95,21 @@ public:
     explicit TreePrinter(Output& out) : out_(out) {}
     void objectNode(const ObjectStep& step) override {
         startLine(step.depth, kIconObject);
-        out_.text() += step.caption;
+        out_.text().write(step.caption);
         out_.lineDone();
     }
     void valueNode(const ValueStep& step) override {
         startLine(step.depth, kindIcon(step.kind));
-        appendValueCaption(out_.text(), step.name, step.text, step.kind);
+        putValueCaption(PutTo{out_.text()}, step.name, step.text, step.kind);
         out_.lineDone();
     }
     void finish() override { out_.flush(); }
 
 private:
     void startLine(std::uint32_t depth, int icon) {
-        out_.text().append(2 * std::size_t{depth}, u' ');
-        out_.text() += static_cast<char16_t>(u'0' + icon);
-        out_.text() += u' ';
+        out_.text().write(' ', 2 * std::size_t{depth});
+        out_.text().write(static_cast<char>('0' + icon));
+        out_.text().write(' ');
     }
     Output& out_;
 };

@@ -13,9 +13,13 @@ namespace tarvo {
 
 void appendUtf8(std::string& out, std::u16string_view text) {
     const std::size_t start = out.size();
-    // No unit takes more than three bytes; a pair takes four for its two units.
-    out.resize(start + 3 * text.size());
-    char* write = out.data() + start;
+    out.resize(start + maxUtf8Size(text.size()));
+    char* const end = writeUtf8(out.data() + start, text);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+// No unit takes more than three bytes; a pair takes four for its two units.
+char* writeUtf8(char* write, std::u16string_view text) {
     const char16_t* next = text.data();
     const char16_t* const end = next + text.size();
     while (next < end) {
@@ -68,7 +72,7 @@ void appendUtf8(std::string& out, std::u16string_view text) {
             *write++ = static_cast<char>(0x80 | (character & 0x3F));
         }
     }
-    out.resize(static_cast<std::size_t>(write - out.data()));
+    return write;
 }
 
 // One pass without branches, which the compiler can turn into vector code. It still reads

@@ -1,0 +1,76 @@
+#include "platform/text/utf8_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text/utf8.h"
+
+namespace tarvo {
+namespace {
+
+// Texts that put pairs, lone halves and three-byte characters across every place a small
+// buffer can end.
+std::vector<std::u16string> mixedTexts() {
+    const std::u16string pair = u"\U0001F600";
+    const std::u16string high(1, char16_t{0xD83D});
+    const std::u16string low(1, char16_t{0xDE00});
+    std::vector<std::u16string> texts;
+    for (std::size_t lead = 0; lead < 8; ++lead) {
+        const std::u16string ascii(lead, u'a');
+        texts.push_back(ascii + pair + pair + u"\u20AC" + pair);
+        texts.push_back(ascii + high + u"b" + low + pair + high);
+        texts.push_back(low + ascii + u"\u00E9" + pair + std::u16string(20, u'x') + pair);
+    }
+    return texts;
+}
+
+TEST(Utf8Writer, SameBytesAsAppendUtf8WhereverTheBufferEnds) {
+    const std::vector<std::u16string> texts = mixedTexts();
+    std::string expected;
+    for (const std::u16string& text : texts) {
+        appendUtf8(expected, text);
+        expected += "\n  ";
+    }
+    for (std::size_t capacity = Utf8Writer::kMinCapacity; capacity < 40; ++capacity) {
+        std::string out;
+        std::size_t largest = 0;
+        Utf8Writer writer(
+            [&](std::string_view bytes) {
+                out += bytes;
+                largest = std::max(largest, bytes.size());
+            },
+            capacity);
+        for (const std::u16string& text : texts) {
+            writer.write(text);
+            writer.write('\n');
+            writer.write(' ', 2);
+        }
+        writer.flush();
+        EXPECT_EQ(out, expected) << "capacity " << capacity;
+        EXPECT_LE(largest, capacity);
+    }
+}
+
+TEST(Utf8Writer, LongTextDrainsInPiecesNoLargerThanTheBuffer) {
+    const std::u16string text = std::u16string(100000, u'\u00E9') + u"\U0001F600";
+    std::string out;
+    Utf8Writer writer(
+        [&](std::string_view bytes) {
+            EXPECT_LE(bytes.size(), 4096u);
+            out += bytes;
+        },
+        4096);
+    writer.write(text);
+    writer.write(' ', 10000);
+    writer.flush();
+    writer.flush();
+    std::string expected;
+    appendUtf8(expected, text);
+    expected += std::string(10000, ' ');
+    EXPECT_EQ(out, expected);
+}
+
+}  // namespace
+}  // namespace tarvo
