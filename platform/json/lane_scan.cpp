@@ -21,6 +21,8 @@ void CountLines(std::int64_t& line, std::int64_t& lineStart, bool& afterCR, std:
         const __m128i crUnit = _mm_set1_epi16(u'\r');
         // Lane 0 set when the unit before the next eight is a CR.
         __m128i crBefore = _mm_cvtsi32_si128(afterCR ? 0xFFFF : 0);
+        const char16_t* lastBlock = nullptr;
+        unsigned lastBreaks = 0;
         while (to - p >= 8) {
             // A lane grows by at most one a step, so it stays within a signed 16-bit lane.
             const auto steps = std::min<std::ptrdiff_t>((to - p) / 8, 0x7FFF);
@@ -34,10 +36,11 @@ void CountLines(std::int64_t& line, std::int64_t& lineStart, bool& afterCR, std:
                 // All-ones lanes are -1: subtracting them counts.
                 counts = _mm_sub_epi16(counts, _mm_or_si128(cr, _mm_andnot_si128(crFirst, lf)));
                 crBefore = _mm_srli_si128(cr, 14);
+                // Where the last break lies is noted without a branch, which would guess
+                // wrong at every line of an indented text.
                 const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(lf, cr)));
-                if (breaks != 0) {
-                    lineStart = offset + (p - from) + std::bit_width(breaks) / 2;
-                }
+                lastBreaks = breaks != 0 ? breaks : lastBreaks;
+                lastBlock = breaks != 0 ? p : lastBlock;
             }
             __m128i sums = _mm_madd_epi16(counts, _mm_set1_epi16(1));
             sums = _mm_add_epi32(sums, _mm_shuffle_epi32(sums, _MM_SHUFFLE(1, 0, 3, 2)));
@@ -45,6 +48,9 @@ void CountLines(std::int64_t& line, std::int64_t& lineStart, bool& afterCR, std:
             line += _mm_cvtsi128_si32(sums);
         }
         afterCR = _mm_cvtsi128_si32(crBefore) != 0;
+        if (lastBlock != nullptr) {
+            lineStart = offset + (lastBlock - from) + std::bit_width(lastBreaks) / 2;
+        }
         offset += p - from;
     }
 #endif

@@ -6,7 +6,51 @@
 #include "platform/text/utf16.h"
 #include "platform/text/utf8.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarvo {
+
+namespace {
+
+// Texts up to this long are tried as ASCII first.
+constexpr std::size_t kShort = 64;
+
+// Writes `text` as bytes to `out` when it is all ASCII; false, with `out` scribbled on, when
+// it is not.
+bool narrowAscii(std::u16string_view text, char* out) {
+    const char16_t* const units = text.data();
+    const std::size_t size = text.size();
+#if defined(__SSE2__)
+    if (size >= 8) {
+        // Eight units at a time, the last eight overlapping the ones before.
+        const __m128i nonAsciiBits = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        for (std::size_t i = 0;; i += 8) {
+            const std::size_t at = i + 8 <= size ? i : size - 8;
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, nonAsciiBits), zero);
+            if (_mm_movemask_epi8(ascii) != 0xFFFF) {
+                return false;
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(block, block));
+            if (at + 8 == size) {
+                return true;
+            }
+        }
+    }
+#endif
+    for (std::size_t i = 0; i < size; ++i) {
+        if (units[i] >= 0x80) {
+            return false;
+        }
+        out[i] = static_cast<char>(units[i]);
+    }
+    return true;
+}
+
+}  // namespace
 
 Utf8Writer::Utf8Writer(Drain drain, std::size_t capacity)
     : drain_(std::move(drain)),
@@ -14,6 +58,16 @@ Utf8Writer::Utf8Writer(Drain drain, std::size_t capacity)
       buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
 
 void Utf8Writer::write(std::u16string_view text) {
+    // Most texts of a listing are short and ASCII: narrowed on the spot.
+    if (text.size() <= kShort && capacity_ - used_ >= maxUtf8Size(kShort) &&
+        narrowAscii(text, buffer_.get() + used_)) {
+        used_ += text.size();
+        return;
+    }
+    writeEncoded(text);
+}
+
+void Utf8Writer::writeEncoded(std::u16string_view text) {
     while (!text.empty()) {
         const std::size_t room = (capacity_ - used_) / maxUtf8Size(1);
         if (room < 2) {

@@ -29,6 +29,8 @@ public:
     void flush();
 
 private:
+    void writeEncoded(std::u16string_view text);
+
     Drain drain_;
     std::size_t capacity_;
     std::unique_ptr<char[]> buffer_;

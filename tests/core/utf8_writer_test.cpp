@@ -10,8 +10,8 @@
 namespace tarvo {
 namespace {
 
-// Texts that put pairs, lone halves and three-byte characters across every place a small
-// buffer can end.
+// Texts that put pairs, lone halves and two- and three-byte characters across every place
+// a small buffer can end, in short texts and long ones.
 std::vector<std::u16string> mixedTexts() {
     const std::u16string pair = u"\U0001F600";
     const std::u16string high(1, char16_t{0xD83D});
@@ -22,6 +22,8 @@ std::vector<std::u16string> mixedTexts() {
         texts.push_back(ascii + pair + pair + u"\u20AC" + pair);
         texts.push_back(ascii + high + u"b" + low + pair + high);
         texts.push_back(low + ascii + u"\u00E9" + pair + std::u16string(20, u'x') + pair);
+        // Characters whose low byte alone would pass for ASCII.
+        texts.push_back(ascii + u"\u0418\u4E00\u0100" + std::u16string(8 - lead, u'z'));
     }
     return texts;
 }
