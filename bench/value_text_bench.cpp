@@ -60,7 +60,7 @@ std::vector<TValue> strings() {
     std::mt19937_64 random(3);
     std::vector<TValue> values(kValues);
     for (std::size_t i = 0; i < kValues; ++i) {
-        std::u16string& text = values[i].StartString();
+        UnitBuffer& text = values[i].StartString();
         const std::size_t length = 4 + random() % 60;
         for (std::size_t k = 0; k < length; ++k) {
             text += static_cast<char16_t>(k % 7 == 6 ? u' ' : u'a' + random() % 26);

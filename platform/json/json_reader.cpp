@@ -397,7 +397,7 @@ bool TJsonTextReader::Available(std::size_t ahead) {
 }
 
 void TJsonTextReader::ReadString(char16_t quote) {
-    std::u16string& text = value_.StartString();
+    UnitBuffer& text = value_.StartString();
     tok_ = cur_;
     ++cur_;
     // A high surrogate from a \u escape, waiting for its low half.
@@ -438,6 +438,9 @@ void TJsonTextReader::ReadString(char16_t quote) {
             text.append(run, static_cast<std::size_t>(p - run));
         }
         if (cur_ == end_) {
+            // What was read of the string is in its value: the text reader may release it,
+            // so that a long string is not also held in the reader's buffer.
+            tok_ = cur_;
             if (!Refill()) {
                 FailAtEnd(Found("Unterminated string. Expected delimiter", quote));
             }

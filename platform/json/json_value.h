@@ -5,12 +5,13 @@
 #include <string_view>
 
 #include "platform/exception.h"
+#include "platform/text/unit_buffer.h"
 
 namespace tarvo {
 
 // The value of the reader's current token. The reader owns one TValue and refills it at
 // every token; the string buffer keeps its capacity, so reading strings does not allocate
-// once it has grown to the longest string seen.
+// once it has grown to the longest string seen, and grows without copying what it holds.
 class TValue {
 public:
     enum class Kind : std::uint8_t { Empty, Int32, Int64, Double, String, Boolean };
@@ -38,7 +39,7 @@ public:
         if (kind_ != Kind::String) {
             throw Exception("Invalid class typecast");
         }
-        return string_;
+        return string_.view();
     }
     bool AsBoolean() const {
         if (kind_ != Kind::Boolean) {
@@ -65,7 +66,7 @@ public:
         bool_ = v;
     }
     // Makes the value an empty string and hands out its buffer to be filled.
-    std::u16string& StartString() {
+    UnitBuffer& StartString() {
         kind_ = Kind::String;
         string_.clear();
         return string_;
@@ -76,7 +77,7 @@ private:
     bool bool_ = false;
     std::int64_t int_ = 0;
     double double_ = 0;
-    std::u16string string_;
+    UnitBuffer string_;
 };
 
 }  // namespace tarvo

@@ -159,6 +159,7 @@ public:
         next.append(text_, next_, n);
         next_ += n;
         buffer_.swap(next);
+        largest_ = std::max(largest_, buffer_.size());
         Publish();
         return n != 0;
     }
@@ -169,6 +170,8 @@ public:
         Publish();
     }
     bool closed() const { return closed_; }
+    // The most characters the buffer ever held.
+    std::size_t largest() const { return largest_; }
 
 private:
     void Publish() {
@@ -179,6 +182,7 @@ private:
     std::size_t step_;
     std::size_t next_ = 0;
     std::u16string buffer_;
+    std::size_t largest_ = 0;
     bool closed_ = false;
 };
 
@@ -788,6 +792,20 @@ TEST(JsonReaderChunked, TokenLongerThanManyBlocks) {
     EXPECT_EQ(reader.Value().AsDouble(), 7.7777777777777777);
     ASSERT_TRUE(reader.Read());
     EXPECT_FALSE(reader.Read());
+}
+
+// A string's characters are copied to its value as they are read, so the text reader may
+// release them: a string far longer than a block is never held whole in the input too.
+TEST(JsonReaderChunked, LongStringIsReleasedAsItIsRead) {
+    for (const char16_t* tail : {u"\"]", u"\\t\"]", u"\\u0041\"]"}) {
+        const std::u16string text = u"[\"" + std::u16string(100000, u'a') + tail;
+        TChunkedReader input(text, 97);
+        TJsonTextReader reader(input);
+        ASSERT_TRUE(reader.Read());
+        ASSERT_TRUE(reader.Read());
+        EXPECT_EQ(reader.Value().AsString().size(), 100001u - (tail[1] == u']'));
+        EXPECT_LT(input.largest(), 4 * 97u) << Utf8(tail);
+    }
 }
 
 TEST(JsonReaderLifetime, ReleasingTheReaderClosesItsInput) {
