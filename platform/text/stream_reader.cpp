@@ -20,7 +20,7 @@ TStreamReader::TStreamReader(int descriptor, std::size_t blockSize)
 }
 
 bool TStreamReader::ReadMore(std::size_t consumed) {
-    text_.erase(0, consumed);
+    text_.eraseFront(consumed);
     const std::size_t before = text_.size();
     try {
         // A block may end inside the first character and so decode to nothing yet.
@@ -45,7 +45,9 @@ void TStreamReader::readBlock() {
         decoder_.finish();
         return;
     }
-    decoder_.decode(std::string_view(block_.get(), count), text_);
+    const char16_t* const end = decoder_.decode(std::string_view(block_.get(), count),
+                                                text_.room(TextDecoder::maxUnits(count)));
+    text_.resize(static_cast<std::size_t>(end - text_.data()));
     // A block that ends inside a character may be the file's last. The next block is read
     // now, so that a file cut short raises its encoding error before any text of this
     // block is handed out, as invalid bytes anywhere else in the block do.
@@ -62,7 +64,7 @@ void TStreamReader::Close() {
     file_.close();
     exhausted_ = true;
     pending_ = 0;
-    std::u16string().swap(text_);
+    text_ = UnitBuffer();
     refreshView();
 }
 

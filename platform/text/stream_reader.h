@@ -7,6 +7,7 @@
 #include "platform/text/input_file.h"
 #include "platform/text/text_decoder.h"
 #include "platform/text/text_reader.h"
+#include "platform/text/unit_buffer.h"
 
 namespace tarvo {
 
@@ -39,7 +40,8 @@ private:
     std::size_t blockSize_;
     std::unique_ptr<char[]> block_;
     std::size_t pending_ = 0;  // bytes read ahead into block_, not yet decoded
-    std::u16string text_;
+    // Decoded straight into its room, which is never filled beforehand.
+    UnitBuffer text_;
     bool exhausted_ = false;
 };
 

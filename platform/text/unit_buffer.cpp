@@ -49,13 +49,18 @@ void UnitBuffer::assign(const char16_t* units, std::size_t count) {
 }
 
 void UnitBuffer::append(const char16_t* units, std::size_t count) {
-    if (capacity_ - size_ < count) {
-        grow(count);
-    }
+    char16_t* const end = room(count);
     if (count != 0) {
-        std::memcpy(data_ + size_, units, count * sizeof(char16_t));
+        std::memcpy(end, units, count * sizeof(char16_t));
     }
     size_ += count;
+}
+
+void UnitBuffer::eraseFront(std::size_t count) {
+    if (count != 0) {
+        size_ -= count;
+        std::memmove(data_, data_ + count, size_ * sizeof(char16_t));
+    }
 }
 
 void UnitBuffer::grow(std::size_t more) {

@@ -20,6 +20,7 @@ public:
     ~UnitBuffer();
 
     std::u16string_view view() const { return {data_, size_}; }
+    const char16_t* data() const { return data_; }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
@@ -34,6 +35,19 @@ public:
         data_[size_++] = unit;
         return *this;
     }
+
+    // Room for at most `count` more units after the size, left as it is: write them, then
+    // set the size with resize.
+    char16_t* room(std::size_t count) {
+        if (capacity_ - size_ < count) {
+            grow(count);
+        }
+        return data_ + size_;
+    }
+    // Sets the size, no more than what the units and the room given out hold.
+    void resize(std::size_t size) { size_ = size; }
+    // Drops the first `count` units, moving the rest to the front.
+    void eraseFront(std::size_t count);
 
 private:
     // Makes room for `more` units beyond the size, at least doubling the room.
