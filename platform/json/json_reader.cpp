@@ -404,31 +404,7 @@ void TJsonTextReader::ReadString(char16_t quote) {
     char16_t high = 0;
     for (;;) {
         const char16_t* run = cur_;
-        const char16_t* end = end_;
-        const char16_t* p = cur_;
-        for (;;) {
-            if (end - p < 4) {
-                while (p < end && *p != quote && *p != u'\\') {
-                    ++p;
-                }
-                break;
-            }
-            const std::uint64_t lanes = LoadLanes(p);
-            const std::uint64_t found = AnyLaneEquals(lanes, quote) | AnyLaneEquals(lanes, u'\\');
-            if (found != 0) {
-                // The lowest flag is always a true one; on a little-endian machine that is
-                // the first of the four units.
-                if constexpr (std::endian::native == std::endian::little) {
-                    p += std::countr_zero(found) / 16;
-                } else {
-                    while (*p != quote && *p != u'\\') {
-                        ++p;
-                    }
-                }
-                break;
-            }
-            p += 4;
-        }
+        const char16_t* const p = FindQuoteOrEscape(cur_, end_, quote);
         cur_ = p;
         if (p != run) {
             if (high != 0) {

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Scanning UTF-16 text several units at a time, for the reader's hot loops.
 
@@ -25,6 +30,41 @@ inline std::uint64_t AnyLaneBelow(std::uint64_t v, std::uint16_t n) {
 // Nonzero when some lane of v equals c.
 inline std::uint64_t AnyLaneEquals(std::uint64_t v, char16_t c) {
     return AnyLaneBelow(v ^ (kLaneOnes * c), 1);
+}
+
+// The first unit in [p, end) that is `quote` or a backslash, or end: where a run of a
+// string's plain characters stops.
+inline const char16_t* FindQuoteOrEscape(const char16_t* p, const char16_t* end, char16_t quote) {
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi16(static_cast<short>(quote));
+    const __m128i backslashes = _mm_set1_epi16(u'\\');
+    while (end - p >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi16(units, quotes), _mm_cmpeq_epi16(units, backslashes))));
+        if (found != 0) {
+            return p + std::countr_zero(found) / 2;
+        }
+        p += 8;
+    }
+#endif
+    while (end - p >= 4) {
+        const std::uint64_t lanes = LoadLanes(p);
+        const std::uint64_t found = AnyLaneEquals(lanes, quote) | AnyLaneEquals(lanes, u'\\');
+        if (found != 0) {
+            // The lowest flag is always a true one; on a little-endian machine that is the
+            // first of the four units.
+            if constexpr (std::endian::native == std::endian::little) {
+                return p + std::countr_zero(found) / 16;
+            }
+            break;
+        }
+        p += 4;
+    }
+    while (p < end && *p != quote && *p != u'\\') {
+        ++p;
+    }
+    return p;
 }
 
 // Moves line bookkeeping at `offset` over the characters [from, to): counts CR, LF and

@@ -48,14 +48,6 @@ void UnitBuffer::assign(const char16_t* units, std::size_t count) {
     append(units, count);
 }
 
-void UnitBuffer::append(const char16_t* units, std::size_t count) {
-    char16_t* const end = room(count);
-    if (count != 0) {
-        std::memcpy(end, units, count * sizeof(char16_t));
-    }
-    size_ += count;
-}
-
 void UnitBuffer::eraseFront(std::size_t count) {
     if (count != 0) {
         size_ -= count;

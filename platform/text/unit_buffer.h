@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace tarvo {
@@ -27,7 +28,13 @@ public:
     // Empties the buffer and keeps its room.
     void clear() { size_ = 0; }
     void assign(const char16_t* units, std::size_t count);
-    void append(const char16_t* units, std::size_t count);
+    void append(const char16_t* units, std::size_t count) {
+        char16_t* const end = room(count);
+        if (count != 0) {
+            std::memcpy(end, units, count * sizeof(char16_t));
+        }
+        size_ += count;
+    }
     UnitBuffer& operator+=(char16_t unit) {
         if (size_ == capacity_) {
             grow(1);

@@ -57,8 +57,8 @@ Utf8Writer::Utf8Writer(Drain drain, std::size_t capacity)
       capacity_(std::max(capacity, kMinCapacity)),
       buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
 
-void Utf8Writer::write(std::u16string_view text) {
-    // Most texts of a listing are short and ASCII: narrowed on the spot.
+void Utf8Writer::writeLonger(std::u16string_view text) {
+    // Most other texts of a listing are still short and ASCII: narrowed on the spot.
     if (text.size() <= kShort && capacity_ - used_ >= maxUtf8Size(kShort) &&
         narrowAscii(text, buffer_.get() + used_)) {
         used_ += text.size();

@@ -22,13 +22,38 @@ public:
 
     explicit Utf8Writer(Drain drain, std::size_t capacity = kDefaultCapacity);
 
-    void write(std::u16string_view text);
+    void write(std::u16string_view text) {
+        // The shortest texts, most of a listing's pieces, go in on the spot when ASCII.
+        if (text.size() < kTiny && capacity_ - used_ >= kTiny) {
+            char* const out = buffer_.get() + used_;
+            std::size_t i = 0;
+            while (i < text.size() && text[i] < 0x80) {
+                out[i] = static_cast<char>(text[i]);
+                ++i;
+            }
+            if (i == text.size()) {
+                used_ += i;
+                return;
+            }
+        }
+        writeLonger(text);
+    }
+    // The ASCII character `ascii`.
+    void write(char ascii) {
+        if (used_ == capacity_) {
+            flush();
+        }
+        buffer_[used_++] = ascii;
+    }
     // `count` times the ASCII character `ascii`.
-    void write(char ascii, std::size_t count = 1);
+    void write(char ascii, std::size_t count);
     // Hands what is buffered to the drain, if anything.
     void flush();
 
 private:
+    static constexpr std::size_t kTiny = 8;
+
+    void writeLonger(std::u16string_view text);
     void writeEncoded(std::u16string_view text);
 
     Drain drain_;
