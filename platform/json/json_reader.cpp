@@ -28,7 +28,7 @@ std::string Found(const char* what, char16_t c) {
     return message;
 }
 
-void AppendIndex(std::u16string& path, std::int64_t index) {
+void AppendIndex(UnitBuffer& path, std::int64_t index) {
     char16_t text[24];
     char16_t* d = std::end(text);
     *--d = u']';
@@ -103,7 +103,7 @@ std::u16string_view TJsonTextReader::Path() const {
         token_ == TJsonToken::StartConstructor) {
         return std::u16string_view(path_.data(), current_.pathStart);
     }
-    return path_;
+    return path_.view();
 }
 
 bool TJsonTextReader::Read() {
@@ -261,7 +261,7 @@ bool TJsonTextReader::ReadMember(char16_t c) {
     if (current_.pathStart != 0) {
         path_ += u'.';
     }
-    path_ += value_.AsString();
+    path_.append(value_.AsString());
     token_ = TJsonToken::PropertyName;
     expect_ = TExpect::MemberValue;
     return true;

@@ -10,6 +10,7 @@
 #include "platform/json/json_token.h"
 #include "platform/json/json_value.h"
 #include "platform/text/text_reader.h"
+#include "platform/text/unit_buffer.h"
 
 namespace tarvo {
 
@@ -128,7 +129,7 @@ private:
     TExpect expect_ = TExpect::RootValue;
     TLevel current_{TContainer::None, -1, 0};
     std::vector<TLevel> stack_;
-    std::u16string path_;
+    UnitBuffer path_;
     TLines lines_;
 };
 

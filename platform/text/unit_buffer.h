@@ -22,6 +22,7 @@ public:
 
     std::u16string_view view() const { return {data_, size_}; }
     const char16_t* data() const { return data_; }
+    char16_t* data() { return data_; }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
@@ -35,6 +36,7 @@ public:
         }
         size_ += count;
     }
+    void append(std::u16string_view text) { append(text.data(), text.size()); }
     UnitBuffer& operator+=(char16_t unit) {
         if (size_ == capacity_) {
             grow(1);
