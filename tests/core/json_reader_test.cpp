@@ -514,8 +514,8 @@ TEST(JsonReaderError, LinesCountedWhereverTheBreaksFall) {
     }
 }
 
-// Breaks are summed in stretches of a few hundred thousand characters: a count running
-// over several stretches, with a CR LF pair on each stretch's edge, loses none.
+// Breaks are counted in small counters summed once per stretch of characters: a count
+// running over many stretches, with CR LF pairs across their edges, loses none.
 TEST(JsonReaderError, LinesCountedOverLongRuns) {
     std::u16string input = u"[";
     for (int i = 0; i < 200000; ++i) {
@@ -524,7 +524,7 @@ TEST(JsonReaderError, LinesCountedOverLongRuns) {
     input += u"  x]";
     const std::string expected = " !400001:3";
     EXPECT_TRUE(Trace(input).ends_with(expected)) << Trace(input);
-    for (const std::size_t step : {std::size_t{4096}, std::size_t{262137}}) {
+    for (const std::size_t step : {std::size_t{4081}, std::size_t{262137}}) {
         EXPECT_TRUE(ChunkedTrace(input, step).ends_with(expected)) << "block " << step;
     }
 }
