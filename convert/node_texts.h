@@ -25,16 +25,19 @@ enum IconIndex : int {
 
 inline constexpr std::u16string_view kRootCaption = u"JSON";
 
+// The pieces below are string_view literals, whose lengths are known when compiled rather
+// than counted at every line.
 constexpr std::u16string_view kindSuffix(ValueKind kind) {
+    using namespace std::string_view_literals;
     switch (kind) {
         case ValueKind::Integer:
-            return u" (integer)";
+            return u" (integer)"sv;
         case ValueKind::Float:
-            return u" (float)";
+            return u" (float)"sv;
         case ValueKind::String:
-            return u" (string)";
+            return u" (string)"sv;
         case ValueKind::Boolean:
-            return u" (bool)";
+            return u" (bool)"sv;
         case ValueKind::Null:
             break;
     }
@@ -73,21 +76,24 @@ void putNamedValue(Put&& put, const Text& name, std::u16string_view joint, const
 // "name:text (kind)": the caption of a value node.
 template <typename Put, typename Text>
 void putValueCaption(Put&& put, const Text& name, const Text& text, ValueKind kind) {
-    detail::putNamedValue(put, name, u":", text, kind);
+    using namespace std::string_view_literals;
+    detail::putNamedValue(put, name, u":"sv, text, kind);
 }
 
 // "name = text (kind)": the listing line of a value node.
 template <typename Put, typename Text>
 void putKeyLine(Put&& put, const Text& name, const Text& text, ValueKind kind) {
-    detail::putNamedValue(put, name, u" = ", text, kind);
+    using namespace std::string_view_literals;
+    detail::putNamedValue(put, name, u" = "sv, text, kind);
 }
 
 // "[path]": the listing line of an object node whose path is not empty.
 template <typename Put, typename Text>
 void putSectionLine(Put&& put, const Text& path) {
-    put(std::u16string_view(u"["));
+    using namespace std::string_view_literals;
+    put(u"["sv);
     put(path);
-    put(std::u16string_view(u"]"));
+    put(u"]"sv);
 }
 
 // "text (kind)": a value text as a caption or key line ends.

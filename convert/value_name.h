@@ -24,9 +24,10 @@ inline std::u16string_view valueName(std::u16string_view path, std::size_t paren
 template <typename Put, typename Text>
 void putValuePath(Put&& put, const Text& name, const Text& parentPath,
                   std::size_t parentCaptionLength) {
+    using namespace std::string_view_literals;
     if (parentCaptionLength > 0) {
         put(parentPath);
-        put(std::u16string_view(u"."));
+        put(u"."sv);
     }
     put(name);
 }
