@@ -24,21 +24,21 @@ bool narrowAscii(std::u16string_view text, char* out) {
     const std::size_t size = text.size();
 #if defined(__SSE2__)
     if (size >= 8) {
-        // Eight units at a time, the last eight overlapping the ones before.
+        // Eight units at a time and the last eight, overlapping the ones before; whether
+        // all were ASCII is asked once at the end.
         const __m128i nonAsciiBits = _mm_set1_epi16(static_cast<short>(0xFF80));
-        const __m128i zero = _mm_setzero_si128();
-        for (std::size_t i = 0;; i += 8) {
-            const std::size_t at = i + 8 <= size ? i : size - 8;
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
-            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(block, nonAsciiBits), zero);
-            if (_mm_movemask_epi8(ascii) != 0xFFFF) {
-                return false;
-            }
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + at), _mm_packus_epi16(block, block));
-            if (at + 8 == size) {
-                return true;
-            }
+        const __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + size - 8));
+        __m128i nonAscii = _mm_and_si128(last, nonAsciiBits);
+        for (std::size_t i = 0; i + 8 < size; i += 8) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+            nonAscii = _mm_or_si128(nonAscii, _mm_and_si128(block, nonAsciiBits));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(block, block));
         }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(nonAscii, _mm_setzero_si128())) != 0xFFFF) {
+            return false;
+        }
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size - 8), _mm_packus_epi16(last, last));
+        return true;
     }
 #endif
     for (std::size_t i = 0; i < size; ++i) {
