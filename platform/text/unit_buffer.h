@@ -31,9 +31,7 @@ public:
     void assign(const char16_t* units, std::size_t count);
     void append(const char16_t* units, std::size_t count) {
         char16_t* const end = room(count);
-        if (count != 0) {
-            std::memcpy(end, units, count * sizeof(char16_t));
-        }
+        copyUnits(end, units, count);
         size_ += count;
     }
     void append(std::u16string_view text) { append(text.data(), text.size()); }
@@ -59,6 +57,24 @@ public:
     void eraseFront(std::size_t count);
 
 private:
+    // Most texts appended are names and values of a few units: they are copied in two
+    // overlapping moves of a fixed size, which need no library call.
+    static void copyUnits(char16_t* to, const char16_t* from, std::size_t count) {
+        if (count >= 4 && count <= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + count - 4, from + count - 4, 8);
+        } else if (count > 8 && count <= 16) {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + count - 8, from + count - 8, 16);
+        } else if (count < 4) {
+            for (std::size_t i = 0; i < count; ++i) {
+                to[i] = from[i];
+            }
+        } else {
+            std::memcpy(to, from, count * sizeof(char16_t));
+        }
+    }
+
     // Makes room for `more` units beyond the size, at least doubling the room.
     void grow(std::size_t more);
 
