@@ -51,12 +51,9 @@ void writeOut(std::string_view bytes) {
 class Output {
 public:
     Output() : writer_(writeOut) {}
-    Utf8Writer& text() { return writer_; }
+    Utf8Writer& writer() { return writer_; }
     void lineDone() { writer_.write('\n'); }
-    void flush() {
-        writer_.flush();
-        writeOut({});
-    }
+    void flush() { writer_.flush(); }
 
 private:
     Utf8Writer writer_;
@@ -74,12 +71,12 @@ public:
     explicit ListingPrinter(Output& out) : out_(out) {}
     void objectNode(const ObjectStep& step) override {
         if (!step.path.empty()) {
-            putSectionLine(PutTo{out_.text()}, step.path);
+            putSectionLine(PutTo{out_.writer()}, step.path);
             out_.lineDone();
         }
     }
     void valueNode(const ValueStep& step) override {
-        putKeyLine(PutTo{out_.text()}, step.name, step.text, step.kind);
+        putKeyLine(PutTo{out_.writer()}, step.name, step.text, step.kind);
         out_.lineDone();
     }
     void finish() override { out_.flush(); }
@@ -95,21 +92,21 @@ public:
     explicit TreePrinter(Output& out) : out_(out) {}
     void objectNode(const ObjectStep& step) override {
         startLine(step.depth, kIconObject);
-        out_.text().write(step.caption);
+        out_.writer().write(step.caption);
         out_.lineDone();
     }
     void valueNode(const ValueStep& step) override {
         startLine(step.depth, kindIcon(step.kind));
-        putValueCaption(PutTo{out_.text()}, step.name, step.text, step.kind);
+        putValueCaption(PutTo{out_.writer()}, step.name, step.text, step.kind);
         out_.lineDone();
     }
     void finish() override { out_.flush(); }
 
 private:
     void startLine(std::uint32_t depth, int icon) {
-        out_.text().write(' ', 2 * std::size_t{depth});
-        out_.text().write(static_cast<char>('0' + icon));
-        out_.text().write(' ');
+        out_.writer().write(' ', 2 * std::size_t{depth});
+        out_.writer().write(static_cast<char>('0' + icon));
+        out_.writer().write(' ');
     }
     Output& out_;
 };
