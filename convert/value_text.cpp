@@ -82,12 +82,18 @@ void appendFloatTextFrom(std::u16string& out, double value, SeparatorSource sepa
 }  // namespace
 
 void appendIntegerText(std::u16string& out, std::int64_t value) {
+    // The sign and the digits are put together first and appended in one copy.
+    char16_t buffer[24];
+    char16_t* const end = buffer + 24;
     auto magnitude = static_cast<std::uint64_t>(value);
     if (value < 0) {
-        out.push_back(u'-');
         magnitude = 0 - magnitude;
     }
-    appendDecimal(out, magnitude);
+    char16_t* first = writeDecimalBackwards(end, magnitude);
+    if (value < 0) {
+        *--first = u'-';
+    }
+    out.append(first, end);
 }
 
 void appendFloatText(std::u16string& out, double value, char16_t decimalSeparator) {

@@ -64,28 +64,32 @@ std::int64_t doubleToCurrency(double d) {
 
 void appendCurrencyText(std::u16string& out, std::int64_t tenThousandths,
                         char16_t decimalSeparator) {
+    // Written backwards into a buffer and appended whole: one copy for the text.
+    char16_t buffer[32];
+    char16_t* const end = buffer + 32;
+    char16_t* first = end;
     std::uint64_t magnitude = static_cast<std::uint64_t>(tenThousandths);
     if (tenThousandths < 0) {
-        out.push_back(u'-');
         magnitude = 0 - magnitude;
     }
-    appendDecimal(out, magnitude / 10000);
     std::uint32_t fraction = static_cast<std::uint32_t>(magnitude % 10000);
-    if (fraction == 0) {
-        return;
+    if (fraction != 0) {
+        int digits = 4;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        for (; digits > 0; --digits) {
+            *--first = static_cast<char16_t>(u'0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--first = decimalSeparator;
     }
-    int digits = 4;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --digits;
+    first = writeDecimalBackwards(first, magnitude / 10000);
+    if (tenThousandths < 0) {
+        *--first = u'-';
     }
-    char16_t buffer[5];
-    buffer[0] = decimalSeparator;
-    for (int i = digits; i > 0; --i) {
-        buffer[i] = static_cast<char16_t>(u'0' + fraction % 10);
-        fraction /= 10;
-    }
-    out.append(buffer, static_cast<std::size_t>(digits) + 1);
+    out.append(first, end);
 }
 
 }  // namespace tarvo

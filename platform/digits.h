@@ -5,20 +5,21 @@
 
 namespace tarvo {
 
-// Appends the decimal digits of `value`: no sign, no leading zeros, "0" for zero.
-inline void appendDecimal(std::u16string& out, std::uint64_t value) {
-    // Written in place from the last digit on: a short copy from a scratch buffer would
-    // cost a library call per number.
-    std::size_t digits = 1;
-    for (std::uint64_t rest = value; rest >= 10; rest /= 10) {
-        ++digits;
-    }
-    out.resize(out.size() + digits);
-    char16_t* digit = out.data() + out.size();
+// Writes the decimal digits of `value` backwards, ending just before `end`, and returns
+// where they start: no sign, no leading zeros, "0" for zero. At most 20 digits.
+inline char16_t* writeDecimalBackwards(char16_t* end, std::uint64_t value) {
     do {
-        *--digit = static_cast<char16_t>(u'0' + value % 10);
+        *--end = static_cast<char16_t>(u'0' + value % 10);
         value /= 10;
     } while (value != 0);
+    return end;
+}
+
+// Appends the decimal digits of `value`: no sign, no leading zeros, "0" for zero.
+inline void appendDecimal(std::u16string& out, std::uint64_t value) {
+    char16_t buffer[20];
+    char16_t* const end = buffer + 20;
+    out.append(writeDecimalBackwards(end, value), end);
 }
 
 }  // namespace tarvo
