@@ -444,6 +444,12 @@ void TForm1::addChild(const ValueStep& step) {
     Memo1->Lines().AddNode(node);
 }
 
+// A value with a long text: the store adopts the block the worker laid it out in.
+void TForm1::valueNode(NodeId parent, ValueBlock block, ValueKind kind) {
+    TTreeNode node = TreeView1->Items().AddChildValue(walkNode(parent), std::move(block), kind);
+    Memo1->Lines().AddNode(node);
+}
+
 // A file that could not be read, or held nothing to load, leaves the status as it was.
 void TForm1::walkEnded(const WalkEnd& end) {
     finishWalk();

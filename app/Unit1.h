@@ -88,6 +88,7 @@ private:
     void beginSlice() override;
     void objectNode(const ObjectStep& step) override;
     void valueNode(const ValueStep& step) override;
+    void valueNode(NodeId parent, ValueBlock block, ValueKind kind) override;
     void endSlice(bool lastSlice) override;
     void walkOpened() override;
     void walkEnded(const WalkEnd& end) override;

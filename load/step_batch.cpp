@@ -19,27 +19,36 @@ StepBatch::Text StepBatch::keep(std::u16string_view text) {
 void StepBatch::add(const ObjectStep& step) {
     const Text caption = keep(step.caption);
     const Text path = keep(step.path);
-    steps_.push_back({step.parent, step.depth, false, ValueKind::Null, caption, path});
+    steps_.push_back({step.parent, step.depth, false, false, ValueKind::Null, caption, path});
 }
 
 void StepBatch::add(const ValueStep& step) {
+    if (step.text.size() >= ValueBlock::kMinText) {
+        blocks_.emplace_back(step.name, step.text);
+        const Text block{static_cast<std::uint32_t>(blocks_.size() - 1), 0};
+        steps_.push_back({step.parent, step.depth, true, true, step.kind, block, {}});
+        return;
+    }
     const Text name = keep(step.name);
     const Text text = keep(step.text);
-    steps_.push_back({step.parent, step.depth, true, step.kind, name, text});
+    steps_.push_back({step.parent, step.depth, true, false, step.kind, name, text});
 }
 
 void StepBatch::clear() {
     steps_.clear();
     chars_.clear();
+    blocks_.clear();
     last = false;
     end = {};
     opened = false;
     refusal = nullptr;
 }
 
-void StepBatch::replay(StepTarget& target) const {
+void StepBatch::replay(StepTarget& target) {
     for (const Step& step : steps_) {
-        if (step.isValue) {
+        if (step.inBlock) {
+            target.valueNode(step.parent, std::move(blocks_[step.first.at]), step.kind);
+        } else if (step.isValue) {
             target.valueNode(
                 {step.parent, step.depth, view(step.first), view(step.second), step.kind});
         } else {

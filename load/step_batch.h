@@ -10,6 +10,7 @@
 
 #include "convert/tree_sink.h"
 #include "convert/walk_end.h"
+#include "model/value_block.h"
 
 namespace tarvo {
 
@@ -19,10 +20,13 @@ public:
     virtual ~StepTarget() = default;
     virtual void objectNode(const ObjectStep& step) = 0;
     virtual void valueNode(const ValueStep& step) = 0;
+    // A value with a long text, laid out on the worker: the target adopts the block.
+    virtual void valueNode(NodeId parent, ValueBlock block, ValueKind kind) = 0;
 };
 
 // Node steps travelling together from the worker to the UI thread, in token order, their
-// texts copied into one buffer. The last batch of a walk says how the walk ended.
+// texts copied into one buffer, except that a long value text travels in a block of its own
+// that the target adopts. The last batch of a walk says how the walk ended.
 class StepBatch {
 public:
     StepBatch();
@@ -32,10 +36,12 @@ public:
     std::size_t steps() const { return steps_.size(); }
     std::size_t chars() const { return chars_.size(); }
     std::size_t capacity() const { return chars_.capacity(); }
+    bool hasBlocks() const { return !blocks_.empty(); }
     void clear();
 
-    // Hands the steps to `target` in order, as the walk made them.
-    void replay(StepTarget& target) const;
+    // Hands the steps to `target` in order, as the walk made them, and their blocks with
+    // them: a batch is replayed once.
+    void replay(StepTarget& target);
 
     bool last = false;
     WalkEnd end;  // of the walk, in its last batch
@@ -55,6 +61,7 @@ private:
         NodeId parent;
         std::uint32_t depth;
         bool isValue;
+        bool inBlock;    // a value whose texts are blocks_[first.at]
         ValueKind kind;  // a value's
         Text first;      // an object's caption, a value's name
         Text second;     // an object's path, a value's text
@@ -65,6 +72,7 @@ private:
 
     std::vector<Step> steps_;
     std::u16string chars_;
+    std::vector<ValueBlock> blocks_;
 };
 
 // Batches the UI thread has applied, kept for the worker to fill again: a fresh batch

@@ -31,7 +31,9 @@ void BatchingSink::sendIfFull() {
     const std::size_t count = batch_->steps();
     // Reading the clock costs more than a step, so the age is looked at now and then.
     const bool old = count % 64 == 0 && std::chrono::steady_clock::now() - batchStart_ >= kMaxAge;
-    if (count >= kMaxSteps || batch_->chars() >= kMaxChars || old) {
+    // A batch with a long text goes at once: the queue then holds at most one such text a
+    // batch.
+    if (count >= kMaxSteps || batch_->chars() >= kMaxChars || batch_->hasBlocks() || old) {
         queue_.push(std::move(batch_));
     }
 }

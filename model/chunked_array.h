@@ -45,6 +45,15 @@ public:
         }
     }
 
+    // Takes `block`, memory of `count` chunks from allocateChunk, as the next `count` chunk
+    // slots, contiguous as after grow(count).
+    void adopt(std::unique_ptr<T, detail::ChunkDeleter> block, std::size_t count) {
+        chunks_.push_back(std::move(block));
+        for (std::size_t i = 1; i < count; ++i) {
+            chunks_.emplace_back();
+        }
+    }
+
     // The unit at index `i`; a block of several chunks is reached from its start only,
     // where it is contiguous.
     T* at(std::size_t i) { return chunks_[i / kChunkSize].get() + i % kChunkSize; }

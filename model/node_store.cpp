@@ -5,63 +5,15 @@
 #include <cstdlib>
 #include <new>
 
+#include "model/text_layout.h"
 #include "platform/exception.h"
 #include "platform/huge_pages.h"
 
 namespace tarvo {
-namespace {
 
-// The lengths before a node's texts are written in the units of its texts, bytes for a
-// narrow node and 2-byte units otherwise, a few bits of the length in each unit and its top
-// bit set when more follow: most lengths take one byte, which saved 62 of the 1499 MiB the
-// window held after loading a generated 1 GB document.
-constexpr std::uint64_t kMaxLength = 0x7FFFFFFF;
-
-template <typename Unit>
-constexpr std::uint32_t kMoreBit = std::uint32_t{1} << (8 * sizeof(Unit) - 1);
-
-template <typename Unit>
-std::uint64_t lengthUnits(std::uint64_t length) {
-    constexpr std::uint32_t more = kMoreBit<Unit>;
-    std::uint64_t units = 1;
-    for (; length >= more; length /= more) {
-        ++units;
-    }
-    return units;
-}
-
-template <typename Unit>
-Unit* putLength(Unit* out, std::uint32_t length) {
-    constexpr std::uint32_t more = kMoreBit<Unit>;
-    for (; length >= more; length /= more) {
-        *out++ = static_cast<Unit>(more | (length % more));
-    }
-    *out++ = static_cast<Unit>(length);
-    return out;
-}
-
-template <typename Unit>
-const Unit* getLength(const Unit* in, std::uint32_t& length) {
-    constexpr std::uint32_t more = kMoreBit<Unit>;
-    length = 0;
-    for (std::uint32_t scale = 1;; scale *= more) {
-        const std::uint32_t unit = *in++;
-        length += unit % more * scale;
-        if (unit < more) {
-            return in;
-        }
-    }
-}
-
-bool fitsNarrow(std::u16string_view text) {
-    char16_t any = 0;
-    for (const char16_t c : text) {
-        any |= c;
-    }
-    return any < 256;
-}
-
-}  // namespace
+using text_layout::fitsNarrow;
+using text_layout::getLength;
+using text_layout::kMaxLength;
 
 void* detail::allocateChunk(std::size_t bytes, bool huge) {
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -118,6 +70,17 @@ public:
             used_ = (used_ + kChunkUnits - 1) & ~(kChunkUnits - 1);
         }
         return offset;
+    }
+    // Takes a block of `count` chunks laid out elsewhere as the next chunk slots: every unit
+    // in use lies below the capacity, so the block starts there. Returns its offset.
+    std::uint32_t adopt(std::unique_ptr<Unit, detail::ChunkDeleter> block, std::size_t count) {
+        const std::uint64_t offset = chunks_.capacity();
+        if (offset + count * kChunkUnits > kMaxUnits) {
+            throw Exception("The tree has no room for more nodes");
+        }
+        chunks_.adopt(std::move(block), count);
+        used_ = chunks_.capacity();
+        return static_cast<std::uint32_t>(offset);
     }
     Unit* at(std::uint32_t offset) { return chunks_.at(offset); }
     const Unit* at(std::uint32_t offset) const { return chunks_.at(offset); }
@@ -228,48 +191,50 @@ NodeStore::Id NodeStore::addObject(Id parent, std::u16string_view caption,
 
 NodeStore::Id NodeStore::addValue(Id parent, std::u16string_view name, std::u16string_view text,
                                   ValueKind kind) {
-    const auto kindBits = static_cast<std::uint8_t>(static_cast<std::uint8_t>(kind) << kKindShift);
+    const auto bits = static_cast<std::uint8_t>(kValueFlag | kindBits(kind));
     const std::uint32_t shared = names_->find(name, *texts_);
     if (shared == SharedNames::kNone) {
-        return append(parent, name, text, kValueFlag | kindBits, kindIcon(kind));
+        return append(parent, name, text, bits, kindIcon(kind));
     }
-    return append(parent, {}, text, kValueFlag | kSharedNameFlag | kindBits, kindIcon(kind),
-                  shared);
+    return append(parent, {}, text, static_cast<std::uint8_t>(bits | kSharedNameFlag),
+                  kindIcon(kind), shared);
 }
 
-NodeStore::Id NodeStore::append(Id parent, std::u16string_view first, std::u16string_view second,
-                                std::uint8_t flags, int icon, std::uint32_t sharedName) {
+NodeStore::Id NodeStore::addValue(Id parent, ValueBlock block, ValueKind kind) {
+    checkRoom(parent);
+    const std::uint32_t offset = texts_->adopt(std::move(block.units_), block.chunks_);
+    return link(
+        parent, offset,
+        static_cast<std::uint8_t>(kValueFlag | kindBits(kind) | (block.narrow_ ? kNarrowFlag : 0)),
+        kindIcon(kind));
+}
+
+void NodeStore::checkRoom(Id parent) const {
     if (nodes_.size() >= kMaxNodes) {
         throw Exception("Too many nodes");
     }
     if (parent != kNone && parent >= nodes_.size()) {
         throw Exception("Invalid parent node");
     }
+}
+
+NodeStore::Id NodeStore::append(Id parent, std::u16string_view first, std::u16string_view second,
+                                std::uint8_t flags, int icon, std::uint32_t sharedName) {
+    checkRoom(parent);
     const std::uint64_t length1 = sharedName == kNone ? first.size() : sharedName;
     if (length1 > kMaxLength || second.size() > kMaxLength) {
         throw Exception("The tree has no room for more nodes");
     }
-    const auto length2 = static_cast<std::uint32_t>(second.size());
     const bool narrow = fitsNarrow(first) && fitsNarrow(second);
-    const std::uint64_t units = first.size() + second.size();
-    std::uint32_t offset = 0;
-    if (narrow) {
-        const std::uint64_t bytes =
-            lengthUnits<unsigned char>(length1) + lengthUnits<unsigned char>(length2) + units;
-        offset = texts_->allocate((bytes + 1) / 2);
-        auto* out = reinterpret_cast<unsigned char*>(texts_->at(offset));
-        out = putLength(putLength(out, static_cast<std::uint32_t>(length1)), length2);
-        out = std::copy(first.begin(), first.end(), out);
-        std::copy(second.begin(), second.end(), out);
-    } else {
-        offset = texts_->allocate(lengthUnits<char16_t>(length1) + lengthUnits<char16_t>(length2) +
-                                  units);
-        char16_t* out = texts_->at(offset);
-        out = putLength(putLength(out, static_cast<std::uint32_t>(length1)), length2);
-        out = std::copy(first.begin(), first.end(), out);
-        std::copy(second.begin(), second.end(), out);
-    }
+    const auto lengthOrName = static_cast<std::uint32_t>(length1);
+    const std::uint32_t offset =
+        texts_->allocate(text_layout::blockUnits(lengthOrName, first, second, narrow));
+    text_layout::writeBlock(texts_->at(offset), lengthOrName, first, second, narrow);
+    return link(parent, offset, static_cast<std::uint8_t>(flags | (narrow ? kNarrowFlag : 0)),
+                icon);
+}
 
+NodeStore::Id NodeStore::link(Id parent, std::uint32_t offset, std::uint8_t flags, int icon) {
     const auto id = static_cast<Id>(nodes_.size());
     if (parent == kNone) {
         if (!roots_.empty()) {
@@ -280,8 +245,7 @@ NodeStore::Id NodeStore::append(Id parent, std::u16string_view first, std::u16st
         appendChild(parent, id);
     }
     const auto icon8 = static_cast<std::uint8_t>(icon);
-    nodes_.push_back({parent, kNone, offset, icon8, icon8,
-                      static_cast<std::uint8_t>(flags | (narrow ? kNarrowFlag : 0))});
+    nodes_.push_back({parent, kNone, offset, icon8, icon8, flags});
     return id;
 }
 

@@ -11,6 +11,7 @@
 
 #include "convert/node_texts.h"
 #include "model/chunked_array.h"
+#include "model/value_block.h"
 
 namespace tarvo {
 
@@ -49,6 +50,8 @@ public:
     Id addObject(Id parent, std::u16string_view caption, std::u16string_view path);
     // `text` is the value text without its kind suffix; the icon is the kind's.
     Id addValue(Id parent, std::u16string_view name, std::u16string_view text, ValueKind kind);
+    // The same with the name and text laid out already: the store takes the block's memory.
+    Id addValue(Id parent, ValueBlock block, ValueKind kind);
     void clear();
 
     std::size_t size() const { return nodes_.size(); }
@@ -110,8 +113,14 @@ private:
         std::uint32_t length;
     };
 
+    static std::uint8_t kindBits(ValueKind kind) {
+        return static_cast<std::uint8_t>(static_cast<std::uint8_t>(kind) << kKindShift);
+    }
+    void checkRoom(Id parent) const;
     Id append(Id parent, std::u16string_view first, std::u16string_view second, std::uint8_t flags,
               int icon, std::uint32_t sharedName = kNone);
+    // Makes the node whose block is at `offset` the last child of `parent`.
+    Id link(Id parent, std::uint32_t offset, std::uint8_t flags, int icon);
     void appendChild(Id parent, Id id);
     void settleChildren(Id id);
     std::uint32_t takeChildBlock(std::uint64_t units);

@@ -21,36 +21,35 @@ NodeStore::Id TreeModel::storeParent(const TTreeNode& parent) const {
     return parent ? parent.Id() : NodeStore::kNone;
 }
 
-TTreeNode TreeModel::addObject(TTreeNode parent, std::u16string_view caption,
-                               std::u16string_view path) {
+template <typename Add>
+TTreeNode TreeModel::addNode(TTreeNode parent, Add add) {
     const NodeStore::Id p = storeParent(parent);
     if (updateDepth_ == 0) {
         announceWaitingRoots();
         const int row = static_cast<int>(store_.childCount(p));
         beginInsertRows(indexOf(p), row, row);
-        const NodeStore::Id id = store_.addObject(p, caption, path);
+        const NodeStore::Id id = add(p);
         endInsertRows();
         return {&store_, id};
     }
-    const NodeStore::Id id = store_.addObject(p, caption, path);
+    const NodeStore::Id id = add(p);
     noteAdded(p);
     return {&store_, id};
 }
 
+TTreeNode TreeModel::addObject(TTreeNode parent, std::u16string_view caption,
+                               std::u16string_view path) {
+    return addNode(parent, [&](NodeStore::Id p) { return store_.addObject(p, caption, path); });
+}
+
 TTreeNode TreeModel::addValue(TTreeNode parent, std::u16string_view name, std::u16string_view text,
                               ValueKind kind) {
-    const NodeStore::Id p = storeParent(parent);
-    if (updateDepth_ == 0) {
-        announceWaitingRoots();
-        const int row = static_cast<int>(store_.childCount(p));
-        beginInsertRows(indexOf(p), row, row);
-        const NodeStore::Id id = store_.addValue(p, name, text, kind);
-        endInsertRows();
-        return {&store_, id};
-    }
-    const NodeStore::Id id = store_.addValue(p, name, text, kind);
-    noteAdded(p);
-    return {&store_, id};
+    return addNode(parent, [&](NodeStore::Id p) { return store_.addValue(p, name, text, kind); });
+}
+
+TTreeNode TreeModel::addValue(TTreeNode parent, ValueBlock block, ValueKind kind) {
+    return addNode(parent,
+                   [&](NodeStore::Id p) { return store_.addValue(p, std::move(block), kind); });
 }
 
 // Children of a node created in this update need no announcement of their own: they
@@ -271,6 +270,10 @@ TTreeNode TTreeNodes::AddChild(TTreeNode parent, std::u16string_view caption,
 TTreeNode TTreeNodes::AddChildValue(TTreeNode parent, std::u16string_view name,
                                     std::u16string_view text, ValueKind kind) {
     return model_->addValue(parent, name, text, kind);
+}
+
+TTreeNode TTreeNodes::AddChildValue(TTreeNode parent, ValueBlock block, ValueKind kind) {
+    return model_->addValue(parent, std::move(block), kind);
 }
 
 }  // namespace tarvo

@@ -49,6 +49,7 @@ public:
     TTreeNode addObject(TTreeNode parent, std::u16string_view caption, std::u16string_view path);
     TTreeNode addValue(TTreeNode parent, std::u16string_view name, std::u16string_view text,
                        ValueKind kind);
+    TTreeNode addValue(TTreeNode parent, ValueBlock block, ValueKind kind);
     void clear();
     void beginUpdate();
     // Announces what was added since beginUpdate. With `rootsMayWait`, new roots (and all
@@ -73,6 +74,9 @@ public:
 
 private:
     NodeStore::Id storeParent(const TTreeNode& parent) const;
+    // Adds the node `add(parent id)` makes, announced at once outside an update.
+    template <typename Add>
+    TTreeNode addNode(TTreeNode parent, Add add);
     void noteAdded(NodeStore::Id parent);
     void announce(NodeStore::Id parent);
     void announceWaitingRoots();
@@ -109,6 +113,8 @@ public:
     // A value node under `parent` (a root when empty): caption name + ":" + text.
     TTreeNode AddChildValue(TTreeNode parent, std::u16string_view name, std::u16string_view text,
                             ValueKind kind);
+    // The same with a name and text laid out already, which the store adopts.
+    TTreeNode AddChildValue(TTreeNode parent, ValueBlock block, ValueKind kind);
     void Clear() { model_->clear(); }
     void BeginUpdate() { model_->beginUpdate(); }
     void EndUpdate() { model_->endUpdate(); }

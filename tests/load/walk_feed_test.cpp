@@ -16,6 +16,7 @@
 #include "load/handoff_queue.h"
 #include "load/walk_feed.h"
 #include "load/walk_worker.h"
+#include "model/node_store.h"
 #include "platform/text/string_reader.h"
 #include "tests/support/test_documents.h"
 
@@ -26,7 +27,9 @@ std::string narrow(std::u16string_view text) {
     return {text.begin(), text.end()};
 }
 
-// Writes one line per step: "object PARENT CAPTION|PATH" or "value PARENT NAME|TEXT ICON".
+// Writes one line per step: "object PARENT CAPTION|PATH" or "value PARENT NAME|TEXT ICON",
+// and for a value that came in a block "block PARENT NAME|TEXT ICON", read back from a store
+// that adopted it.
 struct StepLines : StepTarget {
     void objectNode(const ObjectStep& step) override {
         lines.push_back("object " + parent(step.parent) + " " + narrow(step.caption) + "|" +
@@ -36,9 +39,19 @@ struct StepLines : StepTarget {
         lines.push_back("value " + parent(step.parent) + " " + narrow(step.name) + "|" +
                         narrow(step.text) + " " + std::to_string(kindIcon(step.kind)));
     }
+    void valueNode(NodeId parentId, ValueBlock block, ValueKind kind) override {
+        const NodeStore::Id id = store.addValue(NodeStore::kNone, std::move(block), kind);
+        std::u16string name;
+        std::u16string text;
+        store.name(id).appendTo(name);
+        store.text(id).appendTo(text);
+        lines.push_back("block " + parent(parentId) + " " + narrow(name) + "|" + narrow(text) +
+                        " " + std::to_string(store.imageIndex(id)));
+    }
     static std::string parent(NodeId id) { return id == kNoParent ? "-" : std::to_string(id); }
 
     std::vector<std::string> lines;
+    NodeStore store;
 };
 
 // A UI thread stand-in: posted calls wait in a queue until the test runs them.
@@ -102,6 +115,9 @@ struct RecordingTarget : FeedTarget {
             throw Exception("value refused");
         }
         steps.valueNode(step);
+    }
+    void valueNode(NodeId parent, ValueBlock block, ValueKind kind) override {
+        steps.valueNode(parent, std::move(block), kind);
     }
     void endSlice(bool lastSlice) override {
         sawLastSlice = sawLastSlice || lastSlice;
@@ -243,6 +259,37 @@ TEST(WalkWorker, DeliversStepsInOrderThenTheEnd) {
                                         "value 0 [0].a[1]|s 1", "object 0 [0].a[2]|[0].a[2]",
                                         "value 3 b|null 3", "value - [1]|7 2"}));
     EXPECT_EQ(walked.end.kind, WalkEnd::Kind::Complete);
+}
+
+// A text the store would give chunks of its own comes laid out in a block for the store to
+// adopt, with its name, text and kind whole, among the other steps in order; a shorter one
+// comes as the other steps do.
+TEST(WalkWorker, HandsLongTextsOverInBlocks) {
+    const auto repeat = [](std::size_t count, char16_t unit) {
+        return std::u16string(count, unit);
+    };
+    const std::size_t min = ValueBlock::kMinText;
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::string kind;
+    } cases[] = {
+        {"shorter", repeat(min - 1, u'a'), "value"},
+        {"as long", repeat(min, u'a'), "block"},
+        {"wide", repeat(min, u'\u0416') + u"z", "block"},
+        {"narrow beyond ASCII", u"\u00e9" + repeat(3 * min + 5, u'b'), "block"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Walked walked =
+            walkOnWorker(u"{\"a\":1,\"\u0416\":\"" + c.text + u"\",\"c\":[\"" + c.text + u"\"]}");
+        const std::string text = narrow(c.text);
+        EXPECT_EQ(walked.lines,
+                  (std::vector<std::string>{"object - JSON|", "value 0 a|1 2",
+                                            c.kind + " 0 " + narrow(u"\u0416") + "|" + text + " 1",
+                                            c.kind + " 0 c[0]|" + text + " 1"}));
+        EXPECT_EQ(walked.end.kind, WalkEnd::Kind::Complete);
+    }
 }
 
 TEST(WalkWorker, EndsAtAReaderErrorWithItsPlace) {

@@ -39,6 +39,7 @@ private slots:
     void objectPathOnlyWhereItDiffers();
     void treeShapeFollowsCreationOrder();
     void longAndManyTextsSurviveChunkBoundaries();
+    void adoptedBlocksReadBackAsCopiedTexts();
     void repeatedNamesKeepEveryNodesTexts();
     void childListsGrowingInTurnsKeepTheirOwnOrder();
     void lineRefsGiveBackWhatWasAdded();
@@ -175,6 +176,39 @@ void NodeModelsTest::longAndManyTextsSurviveChunkBoundaries() {
     for (const auto& [id, caption] : expected) {
         QVERIFY(nodeCaption(store, id) == q(caption));
     }
+}
+
+// A value laid out in a block reads back as the same value copied in would, narrow or wide,
+// between nodes copied in before and after it, through the store and through a snapshot.
+void NodeModelsTest::adoptedBlocksReadBackAsCopiedTexts() {
+    NodeStore store;
+    const auto root = store.addObject(NodeStore::kNone, u"JSON", u"");
+    const std::size_t min = ValueBlock::kMinText;
+    const std::u16string texts[] = {std::u16string(min, u'a'), std::u16string(min + 1, u'\u0416'),
+                                    u"\u00e9" + std::u16string(2 * min, u'b'), u"small"};
+    std::vector<std::pair<NodeStore::Id, std::u16string>> expected;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::u16string& text : texts) {
+            const std::u16string name = u"n" + std::u16string(std::size_t(round) * 70, u'\u0101');
+            expected.emplace_back(store.addValue(root, u"before", u"1", ValueKind::Integer),
+                                  u"before:1 (integer)");
+            expected.emplace_back(store.addValue(root, ValueBlock(name, text), ValueKind::String),
+                                  name + u":" + text + u" (string)");
+        }
+    }
+    expected.emplace_back(store.addValue(root, u"after", u"x", ValueKind::String),
+                          u"after:x (string)");
+    const NodeStore::Snapshot snapshot = store.snapshot();
+    for (const auto& [id, caption] : expected) {
+        QVERIFY(nodeCaption(store, id) == q(caption));
+        QCOMPARE(store.imageIndex(id), caption.ends_with(u"(integer)") ? 2 : 1);
+        std::u16string fromSnapshot;
+        snapshot.name(id).appendTo(fromSnapshot);
+        fromSnapshot += u':';
+        snapshot.text(id).appendTo(fromSnapshot);
+        QVERIFY(caption.starts_with(fromSnapshot + u" ("));
+    }
+    QCOMPARE(store.childCount(root), std::uint32_t(expected.size()));
 }
 
 // Names are shared up to a bound; past it, and for long names, each node keeps its own, and
