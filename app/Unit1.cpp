@@ -450,6 +450,10 @@ void TForm1::valueNode(NodeId parent, ValueBlock block, ValueKind kind) {
     Memo1->Lines().AddNode(node);
 }
 
+std::shared_ptr<ChunkSupply> TForm1::chunkSupply() {
+    return TreeView1->Model().store().chunkSupply();
+}
+
 // A file that could not be read, or held nothing to load, leaves the status as it was.
 void TForm1::walkEnded(const WalkEnd& end) {
     finishWalk();

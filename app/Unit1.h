@@ -89,6 +89,7 @@ private:
     void objectNode(const ObjectStep& step) override;
     void valueNode(const ValueStep& step) override;
     void valueNode(NodeId parent, ValueBlock block, ValueKind kind) override;
+    std::shared_ptr<ChunkSupply> chunkSupply() override;
     void endSlice(bool lastSlice) override;
     void walkOpened() override;
     void walkEnded(const WalkEnd& end) override;

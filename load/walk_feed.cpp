@@ -5,20 +5,33 @@
 namespace tarvo {
 
 WalkFeed::WalkFeed(TJsonReader& reader, FeedTarget& target, Post post)
-    : target_(target), post_(std::move(post)), self_(std::make_shared<WalkFeed*>(this)) {
-    worker_ = std::make_unique<WalkWorker>(reader, [this] { this->post(); });
+    : target_(target),
+      post_(std::move(post)),
+      self_(std::make_shared<WalkFeed*>(this)),
+      supply_(target.chunkSupply()) {
+    worker_ = std::make_unique<WalkWorker>(
+        reader, [this] { this->post(); }, supply_);
 }
 
 WalkFeed::WalkFeed(OpenReader open, FeedTarget& target, Post post)
     : target_(target),
       post_(std::move(post)),
       self_(std::make_shared<WalkFeed*>(this)),
-      opened_(false) {
-    worker_ = std::make_unique<WalkWorker>(std::move(open), [this] { this->post(); });
+      opened_(false),
+      supply_(target.chunkSupply()) {
+    worker_ = std::make_unique<WalkWorker>(
+        std::move(open), [this] { this->post(); }, supply_);
 }
 
 WalkFeed::~WalkFeed() {
     worker_->stop();
+    clearSupply();
+}
+
+void WalkFeed::clearSupply() {
+    if (supply_) {
+        supply_->clear();
+    }
 }
 
 void WalkFeed::post() {
@@ -113,6 +126,7 @@ void WalkFeed::drain() {
     }
     if (last) {
         worker_->join();
+        clearSupply();
         WalkEnd end = std::move(last->end);
         last.reset();
         target_.walkEnded(end);

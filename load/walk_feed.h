@@ -24,6 +24,8 @@ public:
     // The finishing step, exactly once per walk and the feed's last call: the target may
     // destroy the feed in it.
     virtual void walkEnded(const WalkEnd& end) = 0;
+    // Chunks for the store the steps go to, which the worker keeps ready; null: none.
+    virtual std::shared_ptr<ChunkSupply> chunkSupply() { return nullptr; }
 };
 
 // One walk: its worker reads and walks on a thread of its own, and the feed applies the
@@ -56,6 +58,7 @@ private:
     bool awaitOpening();
     void applySlice(std::unique_ptr<StepBatch>& last, bool& more);
     void fail(std::exception_ptr failure);
+    void clearSupply();
 
     FeedTarget& target_;
     const Post post_;
@@ -64,6 +67,8 @@ private:
     const std::shared_ptr<WalkFeed*> self_;
     bool failed_ = false;
     bool opened_ = true;
+    // Emptied when the walk ends, so that what is in stock does not outlast the load.
+    const std::shared_ptr<ChunkSupply> supply_;
     std::unique_ptr<WalkWorker> worker_;
 };
 

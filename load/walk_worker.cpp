@@ -34,6 +34,9 @@ void BatchingSink::sendIfFull() {
     // A batch with a long text goes at once: the queue then holds at most one such text a
     // batch.
     if (count >= kMaxSteps || batch_->chars() >= kMaxChars || batch_->hasBlocks() || old) {
+        if (supply_) {
+            supply_->topUp();
+        }
         queue_.push(std::move(batch_));
     }
 }
@@ -70,16 +73,18 @@ void BatchingSink::sendUnopened(std::exception_ptr refusal) {
     queue_.pushLast(std::move(last));
 }
 
-WalkWorker::WalkWorker(TJsonReader& reader, std::function<void()> wakeUp)
-    : queue_(kQueuedBatches, std::move(wakeUp)) {
+WalkWorker::WalkWorker(TJsonReader& reader, std::function<void()> wakeUp,
+                       std::shared_ptr<ChunkSupply> supply)
+    : queue_(kQueuedBatches, std::move(wakeUp)), supply_(std::move(supply)) {
     start([this, &reader] {
-        BatchingSink sink(queue_, pool_, stopping_);
+        BatchingSink sink(queue_, pool_, stopping_, supply_.get());
         walk(reader, sink);
     });
 }
 
-WalkWorker::WalkWorker(OpenReader open, std::function<void()> wakeUp)
-    : queue_(kQueuedBatches, std::move(wakeUp)) {
+WalkWorker::WalkWorker(OpenReader open, std::function<void()> wakeUp,
+                       std::shared_ptr<ChunkSupply> supply)
+    : queue_(kQueuedBatches, std::move(wakeUp)), supply_(std::move(supply)) {
     start([this, open = std::move(open)] { openAndWalk(open); });
 }
 
@@ -110,7 +115,7 @@ void WalkWorker::walk(TJsonReader& reader, BatchingSink& sink) {
 
 // A text that cannot be opened ends the walk before it began; why goes to the UI thread.
 void WalkWorker::openAndWalk(const OpenReader& open) {
-    BatchingSink sink(queue_, pool_, stopping_);
+    BatchingSink sink(queue_, pool_, stopping_, supply_.get());
     TJsonReader* reader = nullptr;
     try {
         reader = open(stopping_);

@@ -10,6 +10,7 @@
 #include "convert/tree_sink.h"
 #include "load/handoff_queue.h"
 #include "load/step_batch.h"
+#include "model/chunk_supply.h"
 #include "platform/json/json_reader.h"
 
 namespace tarvo {
@@ -26,8 +27,9 @@ public:
     static constexpr std::size_t kMaxChars = std::size_t{1} << 20;
     static constexpr std::chrono::milliseconds kMaxAge{10};
 
-    BatchingSink(StepQueue& queue, BatchPool& pool, const std::atomic<bool>& stopping)
-        : queue_(queue), pool_(pool), stopping_(stopping) {}
+    BatchingSink(StepQueue& queue, BatchPool& pool, const std::atomic<bool>& stopping,
+                 ChunkSupply* supply)
+        : queue_(queue), pool_(pool), stopping_(stopping), supply_(supply) {}
 
     void objectNode(const ObjectStep& step) override;
     void valueNode(const ValueStep& step) override;
@@ -47,6 +49,7 @@ private:
     StepQueue& queue_;
     BatchPool& pool_;
     const std::atomic<bool>& stopping_;
+    ChunkSupply* supply_;
     std::unique_ptr<StepBatch> batch_;
     std::chrono::steady_clock::time_point batchStart_;
 };
@@ -62,12 +65,15 @@ class WalkWorker {
 public:
     static constexpr std::size_t kQueuedBatches = 8;
 
-    // Starts the thread; `wakeUp` runs on it when steps are waiting for the UI thread.
+    // Starts the thread; `wakeUp` runs on it when steps are waiting for the UI thread. The
+    // worker keeps `supply`, when given, stocked with chunks for the store the steps go to.
     // Raises Exception "Thread creation error: <reason>" when no thread can be started.
-    WalkWorker(TJsonReader& reader, std::function<void()> wakeUp);
+    WalkWorker(TJsonReader& reader, std::function<void()> wakeUp,
+               std::shared_ptr<ChunkSupply> supply = nullptr);
     // The same, with the reader made on the thread by `open`. Its first batch says whether
     // the reader was made (StepBatch::opened).
-    WalkWorker(OpenReader open, std::function<void()> wakeUp);
+    WalkWorker(OpenReader open, std::function<void()> wakeUp,
+               std::shared_ptr<ChunkSupply> supply = nullptr);
     // Stops and joins the thread.
     ~WalkWorker();
     WalkWorker(const WalkWorker&) = delete;
@@ -87,6 +93,7 @@ private:
 
     StepQueue queue_;
     BatchPool pool_;
+    const std::shared_ptr<ChunkSupply> supply_;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };

@@ -8,6 +8,8 @@
 
 namespace tarvo {
 
+class ChunkSupply;
+
 namespace detail {
 
 // Memory for one chunk, in whole huge pages that the kernel may back as such when `huge`:
@@ -18,6 +20,8 @@ void* allocateChunk(std::size_t bytes, bool huge);
 struct ChunkDeleter {
     void operator()(void* chunk) const noexcept;
 };
+// A chunk made ready by `supply`, or null when none is.
+void* takeChunk(ChunkSupply& supply);
 
 }  // namespace detail
 
@@ -38,6 +42,12 @@ public:
     // Adds room for `count` chunks in one block, so that indices from capacity() on up to
     // `count` chunks further are contiguous.
     void grow(std::size_t count) {
+        if (count == 1 && !chunks_.empty() && supply_) {
+            if (void* ready = detail::takeChunk(*supply_)) {
+                chunks_.emplace_back(static_cast<T*>(ready));
+                return;
+            }
+        }
         chunks_.emplace_back(static_cast<T*>(
             detail::allocateChunk(count * kChunkSize * sizeof(T), !chunks_.empty())));
         for (std::size_t i = 1; i < count; ++i) {
@@ -75,8 +85,12 @@ public:
         return addresses;
     }
 
+    // Where single chunks after the first come from when it has them ready.
+    void setSupply(ChunkSupply* supply) { supply_ = supply; }
+
 private:
     std::vector<std::unique_ptr<T, detail::ChunkDeleter>> chunks_;
+    ChunkSupply* supply_ = nullptr;
 };
 
 // Storage of plain records that grows a chunk at a time.
@@ -96,6 +110,7 @@ public:
         return slot;
     }
     const ChunkList<T>& chunks() const { return chunks_; }
+    void setSupply(ChunkSupply* supply) { chunks_.setSupply(supply); }
     T& operator[](std::size_t i) { return *chunks_.at(i); }
     const T& operator[](std::size_t i) const { return *chunks_.at(i); }
     void clear() {

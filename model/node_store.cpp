@@ -85,6 +85,7 @@ public:
     Unit* at(std::uint32_t offset) { return chunks_.at(offset); }
     const Unit* at(std::uint32_t offset) const { return chunks_.at(offset); }
     const ChunkList<Unit>& chunks() const { return chunks_; }
+    void setSupply(ChunkSupply* supply) { chunks_.setSupply(supply); }
     void clear() {
         chunks_.clear();
         used_ = 0;
@@ -176,9 +177,14 @@ private:
 };
 
 NodeStore::NodeStore()
-    : texts_(std::make_unique<Arena<char16_t>>()),
+    : supply_(std::make_shared<ChunkSupply>()),
+      texts_(std::make_unique<Arena<char16_t>>()),
       children_(std::make_unique<Arena<Id>>()),
-      names_(std::make_unique<SharedNames>()) {}
+      names_(std::make_unique<SharedNames>()) {
+    nodes_.setSupply(supply_.get());
+    texts_->setSupply(supply_.get());
+    children_->setSupply(supply_.get());
+}
 NodeStore::~NodeStore() = default;
 
 NodeStore::Id NodeStore::addObject(Id parent, std::u16string_view caption,
@@ -356,6 +362,7 @@ void NodeStore::clear() {
     children_->clear();
     names_->clear();
     freeChildBlocks_.clear();
+    supply_->clear();
 }
 
 NodeStore::Id NodeStore::child(Id parent, std::uint32_t row) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "convert/node_texts.h"
+#include "model/chunk_supply.h"
 #include "model/chunked_array.h"
 #include "model/value_block.h"
 
@@ -75,6 +76,10 @@ public:
     StoredText objectCaption(Id id) const;
     StoredText path(Id id) const;
 
+    // Where the store takes its arrays' chunks from when they are ready: a walk's worker
+    // keeps it stocked.
+    const std::shared_ptr<ChunkSupply>& chunkSupply() const { return supply_; }
+
     class Snapshot;
     // The first `count` nodes (all when fewer), for reading on another thread; see Snapshot.
     Snapshot snapshot(std::size_t count = kMaxNodes) const;
@@ -133,6 +138,7 @@ private:
     // The arena units a node's block takes.
     static std::uint64_t blockUnits(const Node& node, const char16_t* block);
 
+    std::shared_ptr<ChunkSupply> supply_;
     ChunkedArray<Node> nodes_;
     std::vector<Id> roots_;
     std::unique_ptr<Arena<char16_t>> texts_;

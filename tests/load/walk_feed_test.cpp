@@ -143,6 +143,8 @@ struct RecordingTarget : FeedTarget {
     bool failEnd = false;
     bool failValues = false;
     std::function<void()> onEnd;
+    std::shared_ptr<ChunkSupply> supply;
+    std::shared_ptr<ChunkSupply> chunkSupply() override { return supply; }
 };
 
 struct Walked {
@@ -292,6 +294,35 @@ TEST(WalkWorker, HandsLongTextsOverInBlocks) {
     }
 }
 
+// Once the store asked for chunks, the worker keeps them ready: a store that takes one every
+// few batches (fewer than the stock between the queue's batches) always finds one.
+TEST(WalkWorker, KeepsTheStoresChunksReadyWhileItWalks) {
+    const auto supply = std::make_shared<ChunkSupply>();
+    EXPECT_EQ(supply->take(), nullptr);
+    TStringReader text(testing::arrayOf(20000));
+    TJsonTextReader reader(text);
+    WalkWorker worker(
+        reader, [] {}, supply);
+    const auto every = static_cast<int>(WalkWorker::kQueuedBatches / ChunkSupply::kStock + 1);
+    int batches = 0;
+    int wanted = 0;
+    int ready = 0;
+    for (bool last = false; !last;) {
+        if (auto batch = worker.queue().tryPop()) {
+            last = (*batch)->last;
+            if (!last && ++batches % every == 0) {
+                ++wanted;
+                ready += supply->take() != nullptr;
+            }
+        } else {
+            std::this_thread::yield();
+        }
+    }
+    worker.join();
+    EXPECT_GT(wanted, 1);
+    EXPECT_EQ(ready, wanted);
+}
+
 TEST(WalkWorker, EndsAtAReaderErrorWithItsPlace) {
     const Walked walked = walkOnWorker(u"{\"a\":1,\n\"b\":}");
     EXPECT_EQ(walked.lines, (std::vector<std::string>{"object - JSON|", "value 0 a|1 2"}));
@@ -390,6 +421,35 @@ TEST(WalkFeed, AppliesEveryStepInSlicesThenEndsOnce) {
     // 50001 objects, each but the last with two values.
     EXPECT_EQ(target.steps.lines.size(), 50001u * 3 - 2);
     EXPECT_EQ(target.steps.lines.back(), "object - JSON|[50000]");
+}
+
+// The chunks the worker kept ready for the store do not outlast the walk, whether it ended
+// or was stopped.
+TEST(WalkFeed, EmptiesTheChunkSupplyWhenTheWalkGoes) {
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "stopped" : "ended");
+        TStringReader text(testing::arrayOf(200000));
+        TJsonTextReader reader(text);
+        PostedCalls ui;
+        RecordingTarget target;
+        target.supply = std::make_shared<ChunkSupply>();
+        target.supply->take();
+        std::size_t stockedAtEnd = 1;
+        target.onEnd = [&] { stockedAtEnd = target.supply->stocked(); };
+        bool sawStock = false;
+        {
+            WalkFeed feed(reader, target, ui.post());
+            ASSERT_TRUE(ui.runUntil([&] {
+                sawStock = sawStock || target.supply->stocked() > 0;
+                return stopped ? sawStock : target.ended > 0;
+            }));
+        }
+        EXPECT_TRUE(sawStock);
+        if (!stopped) {
+            EXPECT_EQ(stockedAtEnd, 0u);
+        }
+        EXPECT_EQ(target.supply->stocked(), 0u);
+    }
 }
 
 // A failure around or inside a slice ends the walk, is raised from the slice for the error

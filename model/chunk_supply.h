@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "model/chunked_array.h"
+
+namespace tarvo {
+
+// Chunks of a node store's arrays made ready on the walk's worker, their pages faulted in,
+// for the store to take on the UI thread: clearing a fresh huge page took the kernel 6 to
+// 13 ms here, so a batch whose nodes began a chunk overran the UI thread's time slice, and
+// the store's faults took a third of its time loading a 1 GB document. Only a store that
+// took a chunk beyond its first ones asks for them, so a small document costs nothing.
+class ChunkSupply {
+public:
+    using Chunk = std::unique_ptr<std::byte, detail::ChunkDeleter>;
+
+    static constexpr std::size_t kChunkBytes = std::size_t{2} << 20;
+    static constexpr std::size_t kStock = 2;
+
+    // A ready chunk of kChunkBytes, or null when none is ready: the store then makes its
+    // own. Asks for chunks from now on.
+    Chunk take();
+    // Makes chunks ready until kStock are, once they were asked for.
+    void topUp();
+    // Frees the chunks in stock and asks for none until the next take.
+    void clear();
+
+    // How many chunks are ready.
+    std::size_t stocked();
+
+private:
+    std::mutex mutex_;
+    std::vector<Chunk> stock_;
+    bool asked_ = false;
+};
+
+}  // namespace tarvo
