@@ -18,7 +18,11 @@ StepBatch::Text StepBatch::keep(std::u16string_view text) {
 
 void StepBatch::add(const ObjectStep& step) {
     const Text caption = keep(step.caption);
-    const Text path = keep(step.path);
+    // An object's caption is mostly its path, the same text: kept once, it crosses to the
+    // UI thread once.
+    const bool same =
+        step.path.data() == step.caption.data() && step.path.size() == step.caption.size();
+    const Text path = same ? caption : keep(step.path);
     steps_.push_back({step.parent, step.depth, false, false, ValueKind::Null, caption, path});
 }
 
