@@ -34,9 +34,6 @@ void BatchingSink::sendIfFull() {
     // A batch with a long text goes at once: the queue then holds at most one such text a
     // batch.
     if (count >= kMaxSteps || batch_->chars() >= kMaxChars || batch_->hasBlocks() || old) {
-        if (supply_) {
-            supply_->topUp();
-        }
         queue_.push(std::move(batch_));
     }
 }
@@ -77,7 +74,7 @@ WalkWorker::WalkWorker(TJsonReader& reader, std::function<void()> wakeUp,
                        std::shared_ptr<ChunkSupply> supply)
     : queue_(kQueuedBatches, std::move(wakeUp)), supply_(std::move(supply)) {
     start([this, &reader] {
-        BatchingSink sink(queue_, pool_, stopping_, supply_.get());
+        BatchingSink sink(queue_, pool_, stopping_);
         walk(reader, sink);
     });
 }
@@ -94,6 +91,10 @@ WalkWorker::~WalkWorker() {
 
 void WalkWorker::start(std::function<void()> run) {
     try {
+        if (supply_) {
+            stocker_ = std::jthread(
+                [supply = supply_](std::stop_token stop) { supply->keepStocked(stop); });
+        }
         thread_ = std::thread(std::move(run));
     } catch (const std::system_error& error) {
         throw Exception("Thread creation error: " + error.code().message());
@@ -115,7 +116,7 @@ void WalkWorker::walk(TJsonReader& reader, BatchingSink& sink) {
 
 // A text that cannot be opened ends the walk before it began; why goes to the UI thread.
 void WalkWorker::openAndWalk(const OpenReader& open) {
-    BatchingSink sink(queue_, pool_, stopping_, supply_.get());
+    BatchingSink sink(queue_, pool_, stopping_);
     TJsonReader* reader = nullptr;
     try {
         reader = open(stopping_);
@@ -142,6 +143,10 @@ void WalkWorker::stop() {
 void WalkWorker::join() {
     if (thread_.joinable()) {
         thread_.join();
+    }
+    if (stocker_.joinable()) {
+        stocker_.request_stop();
+        stocker_.join();
     }
 }
 

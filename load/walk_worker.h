@@ -27,9 +27,8 @@ public:
     static constexpr std::size_t kMaxChars = std::size_t{1} << 20;
     static constexpr std::chrono::milliseconds kMaxAge{10};
 
-    BatchingSink(StepQueue& queue, BatchPool& pool, const std::atomic<bool>& stopping,
-                 ChunkSupply* supply)
-        : queue_(queue), pool_(pool), stopping_(stopping), supply_(supply) {}
+    BatchingSink(StepQueue& queue, BatchPool& pool, const std::atomic<bool>& stopping)
+        : queue_(queue), pool_(pool), stopping_(stopping) {}
 
     void objectNode(const ObjectStep& step) override;
     void valueNode(const ValueStep& step) override;
@@ -49,7 +48,6 @@ private:
     StepQueue& queue_;
     BatchPool& pool_;
     const std::atomic<bool>& stopping_;
-    ChunkSupply* supply_;
     std::unique_ptr<StepBatch> batch_;
     std::chrono::steady_clock::time_point batchStart_;
 };
@@ -65,8 +63,9 @@ class WalkWorker {
 public:
     static constexpr std::size_t kQueuedBatches = 8;
 
-    // Starts the thread; `wakeUp` runs on it when steps are waiting for the UI thread. The
-    // worker keeps `supply`, when given, stocked with chunks for the store the steps go to.
+    // Starts the thread; `wakeUp` runs on it when steps are waiting for the UI thread. While
+    // the walk runs, a second thread keeps `supply`, when given, stocked with chunks for the
+    // store the steps go to.
     // Raises Exception "Thread creation error: <reason>" when no thread can be started.
     WalkWorker(TJsonReader& reader, std::function<void()> wakeUp,
                std::shared_ptr<ChunkSupply> supply = nullptr);
@@ -83,7 +82,7 @@ public:
     BatchPool& pool() { return pool_; }
     // Makes the walk end at its next step, drops what is queued and waits for the thread.
     void stop();
-    // Waits for the thread to end after its last batch was taken.
+    // Waits for the thread to end after its last batch was taken, and stops the stocking.
     void join();
 
 private:
@@ -96,6 +95,7 @@ private:
     const std::shared_ptr<ChunkSupply> supply_;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
+    std::jthread stocker_;
 };
 
 }  // namespace tarvo

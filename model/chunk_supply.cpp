@@ -7,14 +7,29 @@ void* detail::takeChunk(ChunkSupply& supply) {
 }
 
 ChunkSupply::Chunk ChunkSupply::take() {
-    std::lock_guard lock(mutex_);
-    asked_ = true;
-    if (stock_.empty()) {
-        return nullptr;
+    Chunk chunk;
+    {
+        std::lock_guard lock(mutex_);
+        asked_ = true;
+        if (!stock_.empty()) {
+            chunk = std::move(stock_.back());
+            stock_.pop_back();
+        }
     }
-    Chunk chunk = std::move(stock_.back());
-    stock_.pop_back();
+    wanted_.notify_one();
     return chunk;
+}
+
+void ChunkSupply::keepStocked(std::stop_token stop) {
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            if (!wanted_.wait(lock, stop, [&] { return asked_ && stock_.size() < kStock; })) {
+                return;
+            }
+        }
+        topUp();
+    }
 }
 
 void ChunkSupply::topUp() {

@@ -1,19 +1,23 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <vector>
 
 #include "model/chunked_array.h"
 
 namespace tarvo {
 
-// Chunks of a node store's arrays made ready on the walk's worker, their pages faulted in,
-// for the store to take on the UI thread: clearing a fresh huge page took the kernel 6 to
-// 13 ms here, so a batch whose nodes began a chunk overran the UI thread's time slice, and
-// the store's faults took a third of its time loading a 1 GB document. Only a store that
-// took a chunk beyond its first ones asks for them, so a small document costs nothing.
+// Chunks of a node store's arrays made ready on a thread of their own while a walk runs,
+// their pages faulted in, for the store to take on the UI thread: clearing a fresh huge page
+// took the kernel 6 to 13 ms here, so a batch whose nodes began a chunk overran the UI
+// thread's time slice, and the store's faults took a third of its time loading a 1 GB
+// document. On a thread apart from the walk's worker they take the time either thread
+// leaves. Only a store that took a chunk beyond its first ones asks for them, so a small
+// document costs nothing.
 class ChunkSupply {
 public:
     using Chunk = std::unique_ptr<std::byte, detail::ChunkDeleter>;
@@ -26,6 +30,8 @@ public:
     Chunk take();
     // Makes chunks ready until kStock are, once they were asked for.
     void topUp();
+    // Tops up whenever chunks are asked for and fewer than kStock are ready, until `stop`.
+    void keepStocked(std::stop_token stop);
     // Frees the chunks in stock and asks for none until the next take.
     void clear();
 
@@ -34,6 +40,7 @@ public:
 
 private:
     std::mutex mutex_;
+    std::condition_variable_any wanted_;
     std::vector<Chunk> stock_;
     bool asked_ = false;
 };

@@ -294,33 +294,29 @@ TEST(WalkWorker, HandsLongTextsOverInBlocks) {
     }
 }
 
-// Once the store asked for chunks, the worker keeps them ready: a store that takes one every
-// few batches (fewer than the stock between the queue's batches) always finds one.
+// Once the store asked for chunks, they are kept ready while the walk runs: the stock fills
+// up, and fills up again after the store took one.
 TEST(WalkWorker, KeepsTheStoresChunksReadyWhileItWalks) {
     const auto supply = std::make_shared<ChunkSupply>();
-    EXPECT_EQ(supply->take(), nullptr);
-    TStringReader text(testing::arrayOf(20000));
+    const auto fullWithin20s = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (supply->stocked() < ChunkSupply::kStock) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    };
+    TStringReader text(testing::arrayOf(200000));
     TJsonTextReader reader(text);
     WalkWorker worker(
         reader, [] {}, supply);
-    const auto every = static_cast<int>(WalkWorker::kQueuedBatches / ChunkSupply::kStock + 1);
-    int batches = 0;
-    int wanted = 0;
-    int ready = 0;
-    for (bool last = false; !last;) {
-        if (auto batch = worker.queue().tryPop()) {
-            last = (*batch)->last;
-            if (!last && ++batches % every == 0) {
-                ++wanted;
-                ready += supply->take() != nullptr;
-            }
-        } else {
-            std::this_thread::yield();
-        }
-    }
-    worker.join();
-    EXPECT_GT(wanted, 1);
-    EXPECT_EQ(ready, wanted);
+    EXPECT_EQ(supply->take(), nullptr);
+    ASSERT_TRUE(fullWithin20s());
+    EXPECT_NE(supply->take(), nullptr);
+    ASSERT_TRUE(fullWithin20s());
+    worker.stop();
 }
 
 TEST(WalkWorker, EndsAtAReaderErrorWithItsPlace) {
@@ -441,7 +437,7 @@ TEST(WalkFeed, EmptiesTheChunkSupplyWhenTheWalkGoes) {
             WalkFeed feed(reader, target, ui.post());
             ASSERT_TRUE(ui.runUntil([&] {
                 sawStock = sawStock || target.supply->stocked() > 0;
-                return stopped ? sawStock : target.ended > 0;
+                return (stopped && sawStock) || target.ended > 0;
             }));
         }
         EXPECT_TRUE(sawStock);
