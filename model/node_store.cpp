@@ -306,7 +306,10 @@ void NodeStore::settleChildren(Id id) {
     const Id* from = children_->at(node.children);
     const std::uint32_t count = from[0];
     const std::uint64_t units = childBlockUnits(count, kFirstChildren);
-    if (count & kSettledBit || units == count + 1) {
+    // A list longer than a chunk stays in its growing block: a document seldom has another
+    // list that long to take the block it would leave, so moving it took its size in fresh
+    // memory again, and copying it held the UI thread for 25 ms loading a 1 GB document.
+    if (count & kSettledBit || units == count + 1 || units > Arena<Id>::kChunkUnits) {
         return;
     }
     const std::uint32_t settled = children_->allocate(count + 1);
