@@ -40,7 +40,7 @@ void ChunkSupply::topUp() {
                 return;
             }
         }
-        Chunk chunk(static_cast<std::byte*>(detail::allocateChunk(kChunkBytes, /*huge=*/true)));
+        Chunk chunk(static_cast<std::byte*>(detail::allocateChunk(kChunkBytes)));
         // A write to each small page faults the whole chunk in, as huge pages or small.
         volatile std::byte* bytes = chunk.get();
         for (std::size_t at = 0; at < kChunkBytes; at += 4096) {

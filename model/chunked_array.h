@@ -12,11 +12,12 @@ class ChunkSupply;
 
 namespace detail {
 
-// Memory for one chunk, in whole huge pages that the kernel may back as such when `huge`:
-// loading a big document touches hundreds of megabytes, and page faults would otherwise
-// cost more than filling them. A store's first chunks go without, so a small document
-// does not hold a whole huge page per array.
-void* allocateChunk(std::size_t bytes, bool huge);
+// Memory for one chunk, in whole huge pages, backed as such where the system uses huge pages
+// for all memory. The store does not ask for them: its chunks are faulted in on a thread of
+// their own (ChunkSupply), and clearing huge pages cost the process three times the system
+// time of small ones (6.0 s against 1.9 s loading a generated 1 GB document, 19 s against
+// 14.5 s in all).
+void* allocateChunk(std::size_t bytes);
 struct ChunkDeleter {
     void operator()(void* chunk) const noexcept;
 };
@@ -48,8 +49,8 @@ public:
                 return;
             }
         }
-        chunks_.emplace_back(static_cast<T*>(
-            detail::allocateChunk(count * kChunkSize * sizeof(T), !chunks_.empty())));
+        chunks_.emplace_back(
+            static_cast<T*>(detail::allocateChunk(count * kChunkSize * sizeof(T))));
         for (std::size_t i = 1; i < count; ++i) {
             chunks_.emplace_back();
         }

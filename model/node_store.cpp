@@ -15,14 +15,11 @@ using text_layout::fitsNarrow;
 using text_layout::getLength;
 using text_layout::kMaxLength;
 
-void* detail::allocateChunk(std::size_t bytes, bool huge) {
+void* detail::allocateChunk(std::size_t bytes) {
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* chunk = std::aligned_alloc(kHugePage, rounded);
     if (!chunk) {
         throw std::bad_alloc();
-    }
-    if (huge) {
-        adviseHugePages(chunk, rounded);
     }
     return chunk;
 }

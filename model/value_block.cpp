@@ -14,8 +14,8 @@ ValueBlock::ValueBlock(std::u16string_view name, std::u16string_view text) {
     const std::uint64_t units = text_layout::blockUnits(nameLength, name, text, narrow_);
     constexpr std::uint64_t kChunkUnits = ChunkList<char16_t>::kChunkSize;
     chunks_ = static_cast<std::size_t>((units + kChunkUnits - 1) / kChunkUnits);
-    units_.reset(static_cast<char16_t*>(
-        detail::allocateChunk(chunks_ * kChunkUnits * sizeof(char16_t), /*huge=*/true)));
+    units_.reset(
+        static_cast<char16_t*>(detail::allocateChunk(chunks_ * kChunkUnits * sizeof(char16_t))));
     text_layout::writeBlock(units_.get(), nameLength, name, text, narrow_);
 }
 
