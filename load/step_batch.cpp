@@ -6,7 +6,7 @@ namespace tarvo {
 
 StepBatch::StepBatch() {
     steps_.reserve(BatchingSink::kMaxSteps);
-    chars_.reserve(BatchingSink::kMaxChars / 8);
+    chars_.room(BatchingSink::kMaxChars / 8);
 }
 
 StepBatch::Text StepBatch::keep(std::u16string_view text) {
@@ -75,7 +75,7 @@ std::unique_ptr<StepBatch> BatchPool::take() {
 
 void BatchPool::giveBack(std::unique_ptr<StepBatch> batch) {
     // A batch that carried one huge value keeps its memory to itself.
-    if (batch->capacity() > 2 * BatchingSink::kMaxChars) {
+    if (batch->chars() > 2 * BatchingSink::kMaxChars) {
         return;
     }
     batch->clear();

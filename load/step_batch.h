@@ -11,6 +11,7 @@
 #include "convert/tree_sink.h"
 #include "convert/walk_end.h"
 #include "model/value_block.h"
+#include "platform/text/unit_buffer.h"
 
 namespace tarvo {
 
@@ -35,7 +36,6 @@ public:
     void add(const ValueStep& step);
     std::size_t steps() const { return steps_.size(); }
     std::size_t chars() const { return chars_.size(); }
-    std::size_t capacity() const { return chars_.capacity(); }
     bool hasBlocks() const { return !blocks_.empty(); }
     void clear();
 
@@ -71,7 +71,7 @@ private:
     std::u16string_view view(Text text) const { return {chars_.data() + text.at, text.length}; }
 
     std::vector<Step> steps_;
-    std::u16string chars_;
+    UnitBuffer chars_;  // names and values are mostly a few units: copied without a call
     std::vector<ValueBlock> blocks_;
 };
 
