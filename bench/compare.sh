@@ -94,13 +94,7 @@ run_once() {
 for document in "${sizes[@]}"; do
     if [ "$document" = string ]; then
         file="$data/string-200MB.json"
-        [ -s "$file" ] || awk 'BEGIN {
-            piece = "abcdefghij"; for (i = 0; i < 16; ++i) piece = piece piece
-            printf "{\"s\":\""
-            for (i = 0; i < int(20000000 / 65536); ++i) printf "%s", piece
-            for (i = 0; i < 20000000 % 65536; ++i) printf "abcdefghij"
-            printf "\"}"
-        }' >"$file"
+        "$root/bench/string_document.sh" "$file"
     else
         file="$data/doc-${document}MB-seed$seed.json"
         if [ ! -s "$file" ]; then

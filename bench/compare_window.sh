@@ -63,13 +63,7 @@ document_file() {
         }' >"$file"
     elif [ "$name" = string ]; then
         file="$data/string-200MB.json"
-        [ -s "$file" ] || awk 'BEGIN {
-            piece = "abcdefghij"; for (i = 0; i < 16; ++i) piece = piece piece
-            printf "{\"s\":\""
-            for (i = 0; i < int(20000000 / 65536); ++i) printf "%s", piece
-            for (i = 0; i < 20000000 % 65536; ++i) printf "abcdefghij"
-            printf "\"}"
-        }' >"$file"
+        "$root/bench/string_document.sh" "$file"
     else
         file="$data/gen-${name}mb.json"
         [ -s "$file" ] || "$build/bench/tarvo-gen" "$name" "$file"
