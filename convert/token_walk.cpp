@@ -19,9 +19,10 @@ struct OpenObject {
     std::size_t captionLength;
 };
 
+template <typename Unit>
 class Walk {
 public:
-    Walk(TJsonReader& reader, TreeSink& sink, const WalkLimits& limits)
+    Walk(BasicJsonReader<Unit>& reader, BasicTreeSink<Unit>& sink, const WalkLimits& limits)
         : reader_(reader), sink_(sink), limits_(limits) {}
 
     void run() {
@@ -48,17 +49,17 @@ public:
 
 private:
     void startObject() {
-        const std::u16string_view path = reader_.Path();
+        const std::basic_string_view<Unit> path = reader_.Path();
         const bool isRoot = stack_.empty();
-        const ObjectStep step{isRoot ? kNoParent : stack_.back().id, depth(),
-                              isRoot ? kRootCaption : path, path};
+        const BasicObjectStep<Unit> step{isRoot ? kNoParent : stack_.back().id, depth(),
+                                         isRoot ? kRootCaption : path, path};
         charge(step.caption.size());
         sink_.objectNode(step);
         stack_.push_back({nextId_++, isRoot ? 0 : path.size()});
     }
 
     void addChild() {
-        std::u16string_view text;
+        std::basic_string_view<Unit> text;
         ValueKind kind = ValueKind::String;
         if (reader_.TokenType() == TJsonToken::String) {
             // A string is shown unchanged: handed on where the reader keeps it, as a
@@ -69,9 +70,9 @@ private:
             kind = appendValueText(text_, reader_.TokenType(), reader_.Value(), separator_);
             text = text_;
         }
-        const std::u16string_view path = reader_.Path();
+        const std::basic_string_view<Unit> path = reader_.Path();
         const bool isRoot = stack_.empty();
-        const std::u16string_view name =
+        const std::basic_string_view<Unit> name =
             isRoot ? path : valueName(path, stack_.back().captionLength);
         charge(name.size());
         sink_.valueNode({isRoot ? kNoParent : stack_.back().id, depth(), name, text, kind});
@@ -89,11 +90,11 @@ private:
         }
     }
 
-    TJsonReader& reader_;
-    TreeSink& sink_;
+    BasicJsonReader<Unit>& reader_;
+    BasicTreeSink<Unit>& sink_;
     const WalkLimits& limits_;
     std::vector<OpenObject> stack_;
-    std::u16string text_;  // reused for every value text but strings
+    std::basic_string<Unit> text_;  // reused for every value text but strings
     DecimalSeparatorOnce separator_;
     NodeId nextId_ = 0;
     std::size_t captionUnits_ = 0;
@@ -101,14 +102,18 @@ private:
 
 }  // namespace
 
-void walkTokens(TJsonReader& reader, TreeSink& sink, const WalkLimits& limits) {
+template <typename Unit>
+void walkTokens(BasicJsonReader<Unit>& reader, BasicTreeSink<Unit>& sink,
+                const WalkLimits& limits) {
     try {
-        Walk(reader, sink, limits).run();
+        Walk<Unit>(reader, sink, limits).run();
     } catch (...) {
         sink.finish();
         throw;
     }
     sink.finish();
 }
+
+template void walkTokens(TJsonReader& reader, TreeSink& sink, const WalkLimits& limits);
 
 }  // namespace tarvo

@@ -20,6 +20,11 @@ struct WalkLimits {
 // Ends normally when the reader is exhausted; an error from the reader, a value text or
 // the sink ends the walk and propagates after sink.finish() has run. finish() runs once.
 // Float texts use the user's decimal separator as it is when the walk first needs it.
-void walkTokens(TJsonReader& reader, TreeSink& sink, const WalkLimits& limits = {});
+// The reader and the sink work in the same code units: UTF-16, or UTF-8 bytes.
+template <typename Unit>
+void walkTokens(BasicJsonReader<Unit>& reader, BasicTreeSink<Unit>& sink,
+                const WalkLimits& limits = {});
+
+extern template void walkTokens(TJsonReader& reader, TreeSink& sink, const WalkLimits& limits);
 
 }  // namespace tarvo

@@ -13,33 +13,45 @@ namespace tarvo {
 using NodeId = std::uint32_t;
 inline constexpr NodeId kNoParent = std::numeric_limits<NodeId>::max();
 
+// The steps' texts are in the code units of the text walked: UTF-16, or UTF-8 bytes.
+
 // An object node: caption "JSON" for a root, otherwise the object's full path.
-struct ObjectStep {
+template <typename Unit>
+struct BasicObjectStep {
     NodeId parent;  // kNoParent: a new last root
     std::uint32_t depth;
-    std::u16string_view caption;
-    std::u16string_view path;  // a section line "[path]" is listed when non-empty
+    std::basic_string_view<Unit> caption;
+    std::basic_string_view<Unit> path;  // a section line "[path]" is listed when non-empty
 };
 
 // A value node. Its caption and key line are built from name, text and kind in
 // node_texts.h.
-struct ValueStep {
+template <typename Unit>
+struct BasicValueStep {
     NodeId parent;  // kNoParent: a scalar outside every object becomes a new last root
     std::uint32_t depth;
-    std::u16string_view name;
-    std::u16string_view text;  // the value text without its kind suffix
+    std::basic_string_view<Unit> name;
+    std::basic_string_view<Unit> text;  // the value text without its kind suffix
     ValueKind kind;
 };
 
 // Receives the walk's steps in token order. The views are valid only during the call.
 // Any step may throw; the walk then ends as for a reader error.
-class TreeSink {
+template <typename Unit>
+class BasicTreeSink {
 public:
-    virtual ~TreeSink() = default;
-    virtual void objectNode(const ObjectStep& step) = 0;
-    virtual void valueNode(const ValueStep& step) = 0;
+    virtual ~BasicTreeSink() = default;
+    virtual void objectNode(const BasicObjectStep<Unit>& step) = 0;
+    virtual void valueNode(const BasicValueStep<Unit>& step) = 0;
     // Runs exactly once per walk, whether it ends normally or by an error.
     virtual void finish() = 0;
 };
+
+using ObjectStep = BasicObjectStep<char16_t>;
+using ValueStep = BasicValueStep<char16_t>;
+using TreeSink = BasicTreeSink<char16_t>;
+using Utf8ObjectStep = BasicObjectStep<char8_t>;
+using Utf8ValueStep = BasicValueStep<char8_t>;
+using Utf8TreeSink = BasicTreeSink<char8_t>;
 
 }  // namespace tarvo

@@ -10,7 +10,9 @@ namespace tarvo {
 // object extends it, so the parent's caption is given by its length alone. Under a root
 // object (caption "JSON") or an object with an empty caption nothing is removed, so a
 // member's own name is never cut.
-inline std::u16string_view valueName(std::u16string_view path, std::size_t parentCaptionLength) {
+template <typename Unit>
+std::basic_string_view<Unit> valueName(std::basic_string_view<Unit> path,
+                                       std::size_t parentCaptionLength) {
     if (parentCaptionLength == 0 || path.size() <= parentCaptionLength ||
         path[parentCaptionLength] != u'.') {
         return path;

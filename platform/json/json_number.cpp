@@ -19,7 +19,8 @@ TJsonNumber MakeInteger(std::int64_t v, bool fitsInt32) {
 }
 
 // "-"? digits. False when the text has another form or lies outside 64 bits.
-bool ReadDecimalInteger(std::u16string_view t, TJsonNumber& out) {
+template <typename Unit>
+bool ReadDecimalInteger(std::basic_string_view<Unit> t, TJsonNumber& out) {
     std::size_t i = 0;
     const bool negative = !t.empty() && t[0] == u'-';
     if (negative) {
@@ -52,7 +53,8 @@ bool ReadDecimalInteger(std::u16string_view t, TJsonNumber& out) {
 
 // "-"? "0x" hexdigits, or "-x" hexdigits, read as a 32- or 64-bit two's-complement pattern
 // by the count of significant digits; the "-" negates in that width.
-bool ReadHexInteger(std::u16string_view t, TJsonNumber& out) {
+template <typename Unit>
+bool ReadHexInteger(std::basic_string_view<Unit> t, TJsonNumber& out) {
     std::size_t i = 0;
     const bool negative = !t.empty() && t[0] == u'-';
     if (negative) {
@@ -100,7 +102,8 @@ bool ReadHexInteger(std::u16string_view t, TJsonNumber& out) {
 
 // "-"? digits ("." digits)? ([eE] [+-]? digits)?, each digit run possibly empty as long as
 // a digit or the "." comes before the exponent.
-bool ReadFloat(std::u16string_view t, TJsonNumber& out) {
+template <typename Unit>
+bool ReadFloat(std::basic_string_view<Unit> t, TJsonNumber& out) {
     const std::size_t n = t.size();
     std::size_t i = 0;
     const bool negative = n > 0 && t[0] == u'-';
@@ -214,12 +217,16 @@ bool ReadFloat(std::u16string_view t, TJsonNumber& out) {
 
 }  // namespace
 
-TJsonNumber ClassifyJsonNumber(std::u16string_view text) {
+template <typename Unit>
+TJsonNumber ClassifyJsonNumber(std::basic_string_view<Unit> text) {
     TJsonNumber n;
     if (ReadDecimalInteger(text, n) || ReadHexInteger(text, n) || ReadFloat(text, n)) {
         return n;
     }
     return TJsonNumber{};
 }
+
+template TJsonNumber ClassifyJsonNumber(std::u16string_view text);
+template TJsonNumber ClassifyJsonNumber(std::u8string_view text);
 
 }  // namespace tarvo

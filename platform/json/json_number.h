@@ -16,6 +16,11 @@ struct TJsonNumber {
 
 // Sorts a number text: a decimal or hexadecimal integer that fits 32 bits, else one that
 // fits 64 bits, else a float (correctly rounded, ties to even), else Invalid.
-TJsonNumber ClassifyJsonNumber(std::u16string_view text);
+// The text is in UTF-16 code units or UTF-8 bytes.
+template <typename Unit>
+TJsonNumber ClassifyJsonNumber(std::basic_string_view<Unit> text);
+
+extern template TJsonNumber ClassifyJsonNumber(std::u16string_view text);
+extern template TJsonNumber ClassifyJsonNumber(std::u8string_view text);
 
 }  // namespace tarvo

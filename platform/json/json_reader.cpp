@@ -28,14 +28,15 @@ std::string Found(const char* what, char16_t c) {
     return message;
 }
 
-void AppendIndex(UnitBuffer& path, std::int64_t index) {
-    char16_t text[24];
-    char16_t* d = std::end(text);
+template <typename Unit>
+void AppendIndex(BasicUnitBuffer<Unit>& path, std::int64_t index) {
+    Unit text[24];
+    Unit* d = std::end(text);
     *--d = u']';
     const bool negative = index < 0;
     auto magnitude = static_cast<std::uint64_t>(negative ? -index : index);
     do {
-        *--d = static_cast<char16_t>(u'0' + magnitude % 10);
+        *--d = static_cast<Unit>(u'0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
     if (negative) {
@@ -77,7 +78,8 @@ EJsonReaderException::EJsonReaderException(const std::string& what, std::u16stri
       line_(line),
       position_(position) {}
 
-TJsonTextReader::TJsonTextReader(TTextReader& input) : input_(input) {
+template <typename Unit>
+BasicJsonTextReader<Unit>::BasicJsonTextReader(BasicTextReader<Unit>& input) : input_(input) {
     cur_ = input_.Data();
     tok_ = cur_;
     end_ = cur_ + input_.Size();
@@ -86,27 +88,31 @@ TJsonTextReader::TJsonTextReader(TTextReader& input) : input_(input) {
     exhausted_ = input.HoldsWholeText();
 }
 
-TJsonTextReader::~TJsonTextReader() {
+template <typename Unit>
+BasicJsonTextReader<Unit>::~BasicJsonTextReader() {
     input_.Close();
 }
 
-std::size_t TJsonTextReader::Depth() const {
+template <typename Unit>
+std::size_t BasicJsonTextReader<Unit>::Depth() const {
     return stack_.size() + (current_.type == TContainer::None ? 0 : 1);
 }
 
-std::u16string_view TJsonTextReader::Path() const {
+template <typename Unit>
+std::basic_string_view<Unit> BasicJsonTextReader<Unit>::Path() const {
     if (current_.type == TContainer::None) {
         return {};
     }
     // At the start of a container the path is that of the container, not of its inside.
     if (token_ == TJsonToken::StartObject || token_ == TJsonToken::StartArray ||
         token_ == TJsonToken::StartConstructor) {
-        return std::u16string_view(path_.data(), current_.pathStart);
+        return std::basic_string_view<Unit>(path_.data(), current_.pathStart);
     }
     return path_.view();
 }
 
-bool TJsonTextReader::Read() {
+template <typename Unit>
+bool BasicJsonTextReader<Unit>::Read() {
     for (;;) {
         if (expect_ == TExpect::Ended || !SkipWhiteSpace()) {
             expect_ = TExpect::Ended;
@@ -114,7 +120,7 @@ bool TJsonTextReader::Read() {
             value_.SetEmpty();
             return false;
         }
-        const char16_t c = *cur_;
+        const Unit c = *cur_;
         if (c == u'/') {
             ReadComment();
             return true;
@@ -134,7 +140,8 @@ bool TJsonTextReader::Read() {
     }
 }
 
-bool TJsonTextReader::ReadValue(char16_t c) {
+template <typename Unit>
+bool BasicJsonTextReader<Unit>::ReadValue(Unit c) {
     switch (c) {
         case u'"':
         case u'\'':
@@ -236,7 +243,8 @@ bool TJsonTextReader::ReadValue(char16_t c) {
     Fail(Found(kUnexpectedValue, c), cur_);
 }
 
-bool TJsonTextReader::ReadMember(char16_t c) {
+template <typename Unit>
+bool BasicJsonTextReader<Unit>::ReadMember(Unit c) {
     if (c == u'}') {
         ++cur_;
         EndContainer(TJsonToken::EndObject);
@@ -267,7 +275,8 @@ bool TJsonTextReader::ReadMember(char16_t c) {
     return true;
 }
 
-bool TJsonTextReader::ReadSeparator(char16_t c) {
+template <typename Unit>
+bool BasicJsonTextReader<Unit>::ReadSeparator(Unit c) {
     if (expect_ == TExpect::Nothing) {
         Fail(Found("Additional text encountered after finished reading JSON content", c), cur_);
     }
@@ -308,7 +317,8 @@ bool TJsonTextReader::ReadSeparator(char16_t c) {
     return true;
 }
 
-bool TJsonTextReader::SkipWhiteSpace() {
+template <typename Unit>
+bool BasicJsonTextReader<Unit>::SkipWhiteSpace() {
     // Tokens mostly follow each other directly.
     if (cur_ != end_ && *cur_ > u' ' && *cur_ < 0x85) {
         return true;
@@ -316,7 +326,8 @@ bool TJsonTextReader::SkipWhiteSpace() {
     return SkipWhiteSpaceRun();
 }
 
-bool TJsonTextReader::SkipWhiteSpaceRun() {
+template <typename Unit>
+bool BasicJsonTextReader<Unit>::SkipWhiteSpaceRun() {
     for (;;) {
 #if defined(__SSE2__)
         // Indentation comes in runs: pass ASCII blanks eight at a time.
@@ -335,7 +346,7 @@ bool TJsonTextReader::SkipWhiteSpaceRun() {
         }
 #endif
         while (cur_ < end_) {
-            const char16_t c = *cur_;
+            const Unit c = *cur_;
             if (c > u' ') {
                 if (c < 0x85 || !IsWhiteSpace(c)) {
                     return true;
@@ -352,13 +363,14 @@ bool TJsonTextReader::SkipWhiteSpaceRun() {
     }
 }
 
-void TJsonTextReader::ReadMoreInput() {
-    const char16_t* data = input_.Data();
+template <typename Unit>
+void BasicJsonTextReader<Unit>::ReadMoreInput() {
+    const Unit* data = input_.Data();
     const std::size_t size = input_.Size();
     const auto consumed = static_cast<std::size_t>(tok_ - data);
     const auto scanned = static_cast<std::size_t>(cur_ - tok_);
-    TLines counted = lines_;
-    CountLines(counted.line, counted.lineStart, counted.afterCR, counted.offset, data, tok_);
+    TLineCount counted = lines_;
+    CountLines(counted, data, tok_);
     bool more = false;
     try {
         more = input_.ReadMore(consumed);
@@ -382,29 +394,32 @@ void TJsonTextReader::ReadMoreInput() {
     exhausted_ = !more;
 }
 
-bool TJsonTextReader::Refill() {
+template <typename Unit>
+bool BasicJsonTextReader<Unit>::Refill() {
     while (cur_ == end_ && !exhausted_) {
         ReadMoreInput();
     }
     return cur_ < end_;
 }
 
-bool TJsonTextReader::Available(std::size_t ahead) {
+template <typename Unit>
+bool BasicJsonTextReader<Unit>::Available(std::size_t ahead) {
     while (static_cast<std::size_t>(end_ - cur_) <= ahead && !exhausted_) {
         ReadMoreInput();
     }
     return static_cast<std::size_t>(end_ - cur_) > ahead;
 }
 
-void TJsonTextReader::ReadString(char16_t quote) {
-    UnitBuffer& text = value_.StartString();
+template <typename Unit>
+void BasicJsonTextReader<Unit>::ReadString(Unit quote) {
+    BasicUnitBuffer<Unit>& text = value_.StartString();
     tok_ = cur_;
     ++cur_;
     // A high surrogate from a \u escape, waiting for its low half.
     char16_t high = 0;
     for (;;) {
-        const char16_t* run = cur_;
-        const char16_t* const p = FindQuoteOrEscape(cur_, end_, quote);
+        const Unit* run = cur_;
+        const Unit* const p = FindQuoteOrEscape(cur_, end_, quote);
         cur_ = p;
         if (p != run) {
             if (high != 0) {
@@ -508,7 +523,8 @@ void TJsonTextReader::ReadString(char16_t quote) {
     }
 }
 
-void TJsonTextReader::ReadUnquotedName() {
+template <typename Unit>
+void BasicJsonTextReader<Unit>::ReadUnquotedName() {
     tok_ = cur_;
     for (;;) {
         while (cur_ < end_ && IsNameChar(*cur_)) {
@@ -527,7 +543,8 @@ void TJsonTextReader::ReadUnquotedName() {
     value_.StartString().assign(tok_, static_cast<std::size_t>(cur_ - tok_));
 }
 
-void TJsonTextReader::ReadNumber() {
+template <typename Unit>
+void BasicJsonTextReader<Unit>::ReadNumber() {
     tok_ = cur_;
     if (ReadSimpleNumber()) {
         return;
@@ -541,7 +558,7 @@ void TJsonTextReader::ReadNumber() {
         }
     }
     CheckNumberEnd();
-    const std::u16string_view text(tok_, static_cast<std::size_t>(cur_ - tok_));
+    const std::basic_string_view<Unit> text(tok_, static_cast<std::size_t>(cur_ - tok_));
     const TJsonNumber number = ClassifyJsonNumber(text);
     switch (number.kind) {
         case TJsonNumber::Kind::Int32:
@@ -569,19 +586,20 @@ void TJsonTextReader::ReadNumber() {
 // Integers of up to 18 digits, and decimals without exponent whose digits make at most
 // 2^53, are read on the spot: one exact division by a power of ten rounds them correctly.
 // Anything else, or a number reaching the end of the buffer, goes the general way.
-bool TJsonTextReader::ReadSimpleNumber() {
+template <typename Unit>
+bool BasicJsonTextReader<Unit>::ReadSimpleNumber() {
     static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                               1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
                                               1e14, 1e15, 1e16, 1e17, 1e18};
-    const char16_t* p = cur_;
-    const char16_t* const end = end_;
+    const Unit* p = cur_;
+    const Unit* const end = end_;
     const bool negative = *p == u'-';
     if (negative) {
         ++p;
     }
     std::uint64_t digits = 0;
-    const char16_t* const first = p;
-    while (p < end && static_cast<char16_t>(*p - u'0') < 10) {
+    const Unit* const first = p;
+    while (p < end && static_cast<Unit>(*p - u'0') < 10) {
         digits = digits * 10 + static_cast<unsigned>(*p - u'0');
         ++p;
     }
@@ -590,8 +608,8 @@ bool TJsonTextReader::ReadSimpleNumber() {
         return false;
     }
     if (p < end && *p == u'.') {
-        const char16_t* const fraction = ++p;
-        while (p < end && static_cast<char16_t>(*p - u'0') < 10) {
+        const Unit* const fraction = ++p;
+        while (p < end && static_cast<Unit>(*p - u'0') < 10) {
             digits = digits * 10 + static_cast<unsigned>(*p - u'0');
             ++p;
         }
@@ -624,16 +642,18 @@ bool TJsonTextReader::ReadSimpleNumber() {
 }
 
 // What may follow a number: white space, ",", a closing bracket, a comment's "/", or the end.
-void TJsonTextReader::CheckNumberEnd() {
+template <typename Unit>
+void BasicJsonTextReader<Unit>::CheckNumberEnd() {
     if (cur_ < end_) {
-        const char16_t c = *cur_;
+        const Unit c = *cur_;
         if (c != u',' && c != u']' && c != u'}' && c != u')' && c != u'/' && !IsWhiteSpace(c)) {
             Fail(Found("Unexpected character encountered while parsing number", c), cur_);
         }
     }
 }
 
-void TJsonTextReader::ReadLiteral(std::u16string_view word, const char* error) {
+template <typename Unit>
+void BasicJsonTextReader<Unit>::ReadLiteral(std::u16string_view word, const char* error) {
     tok_ = cur_;
     for (std::size_t i = 1; i < word.size(); ++i) {
         if (!Available(i)) {
@@ -649,7 +669,7 @@ void TJsonTextReader::ReadLiteral(std::u16string_view word, const char* error) {
     if (!Available(0)) {
         return;
     }
-    const char16_t c = *cur_;
+    const Unit c = *cur_;
     if (c == u',' || c == u']' || c == u'}' || IsWhiteSpace(c) ||
         (c == u')' && current_.type == TContainer::Constructor) ||
         (c == u'/' && Available(1) && (cur_[1] == u'/' || cur_[1] == u'*'))) {
@@ -658,7 +678,8 @@ void TJsonTextReader::ReadLiteral(std::u16string_view word, const char* error) {
     Fail(error, cur_);
 }
 
-void TJsonTextReader::ReadConstructor() {
+template <typename Unit>
+void BasicJsonTextReader<Unit>::ReadConstructor() {
     // "ne" has been seen at cur_.
     if (!Available(2)) {
         FailAtEnd(kConstructorEnd);
@@ -704,7 +725,8 @@ void TJsonTextReader::ReadConstructor() {
     expect_ = TExpect::FirstArgument;
 }
 
-void TJsonTextReader::ReadComment() {
+template <typename Unit>
+void BasicJsonTextReader<Unit>::ReadComment() {
     tok_ = cur_;
     if (!Available(1)) {
         FailAtEnd(kUnterminatedComment);
@@ -752,7 +774,8 @@ void TJsonTextReader::ReadComment() {
     token_ = TJsonToken::Comment;
 }
 
-void TJsonTextReader::StartContainer(TContainer type, TJsonToken token) {
+template <typename Unit>
+void BasicJsonTextReader<Unit>::StartContainer(TContainer type, TJsonToken token) {
     NextIndex();
     if (current_.type != TContainer::None) {
         stack_.push_back(current_);
@@ -768,7 +791,8 @@ void TJsonTextReader::StartContainer(TContainer type, TJsonToken token) {
     token_ = token;
 }
 
-void TJsonTextReader::EndContainer(TJsonToken token) {
+template <typename Unit>
+void BasicJsonTextReader<Unit>::EndContainer(TJsonToken token) {
     path_.resize(current_.pathStart);
     if (stack_.empty()) {
         current_ = TLevel{TContainer::None, -1, 0};
@@ -781,13 +805,15 @@ void TJsonTextReader::EndContainer(TJsonToken token) {
     expect_ = current_.type == TContainer::None ? TExpect::Nothing : TExpect::Separator;
 }
 
-void TJsonTextReader::Scalar(TJsonToken token) {
+template <typename Unit>
+void BasicJsonTextReader<Unit>::Scalar(TJsonToken token) {
     NextIndex();
     token_ = token;
     expect_ = current_.type == TContainer::None ? TExpect::Nothing : TExpect::Separator;
 }
 
-void TJsonTextReader::NextIndex() {
+template <typename Unit>
+void BasicJsonTextReader<Unit>::NextIndex() {
     if (current_.type != TContainer::Array && current_.type != TContainer::Constructor) {
         return;
     }
@@ -795,7 +821,7 @@ void TJsonTextReader::NextIndex() {
     // The path ends with this level's "[n]": count n up in place, as an odometer does,
     // and write it anew only when it gains a digit.
     if (current_.position > 0) {
-        char16_t* digit = path_.data() + path_.size() - 2;
+        Unit* digit = path_.data() + path_.size() - 2;
         while (*digit == u'9') {
             *digit-- = u'0';
         }
@@ -808,21 +834,26 @@ void TJsonTextReader::NextIndex() {
     AppendIndex(path_, current_.position);
 }
 
-void TJsonTextReader::Fail(const std::string& what, const char16_t* at) {
+template <typename Unit>
+void BasicJsonTextReader<Unit>::Fail(const std::string& what, const Unit* at) {
     Raise(what, at, false);
 }
 
-void TJsonTextReader::FailAtEnd(const std::string& what) {
+template <typename Unit>
+void BasicJsonTextReader<Unit>::FailAtEnd(const std::string& what) {
     Raise(what, end_, true);
 }
 
-void TJsonTextReader::Raise(const std::string& what, const char16_t* at, bool atEnd) {
-    TLines where = lines_;
-    CountLines(where.line, where.lineStart, where.afterCR, where.offset, input_.Data(), at);
-    const std::int64_t position = where.offset - where.lineStart + (atEnd ? 0 : 1);
-    const std::u16string_view path = Path();
+template <typename Unit>
+void BasicJsonTextReader<Unit>::Raise(const std::string& what, const Unit* at, bool atEnd) {
+    TLineCount where = lines_;
+    CountLines(where, input_.Data(), at);
+    const std::int64_t position = where.column + (atEnd ? 0 : 1);
+    const std::basic_string_view<Unit> path = Path();
     expect_ = TExpect::Ended;
     throw EJsonReaderException(what, path, where.line, position);
 }
+
+template class BasicJsonTextReader<char16_t>;
 
 }  // namespace tarvo

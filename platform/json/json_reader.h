@@ -9,6 +9,7 @@
 #include "platform/exception.h"
 #include "platform/json/json_token.h"
 #include "platform/json/json_value.h"
+#include "platform/json/line_count.h"
 #include "platform/text/text_reader.h"
 #include "platform/text/unit_buffer.h"
 
@@ -34,40 +35,51 @@ private:
     std::int64_t position_;
 };
 
-// Base of the streaming JSON readers: one token at a time, with its kind, value and path.
-class TJsonReader {
+// Base of the streaming JSON readers: one token at a time, with its kind, value and path,
+// whose texts are in the code units of the text read (UTF-16, or UTF-8 bytes).
+template <typename Unit>
+class BasicJsonReader {
 public:
-    virtual ~TJsonReader() = default;
+    virtual ~BasicJsonReader() = default;
     // Moves to the next token. False once the input is exhausted (then TokenType() is None).
     virtual bool Read() = 0;
     TJsonToken TokenType() const { return token_; }
-    const TValue& Value() const { return value_; }
+    const BasicValue<Unit>& Value() const { return value_; }
     // The path of the current token; the view is valid until the next Read().
-    virtual std::u16string_view Path() const = 0;
+    virtual std::basic_string_view<Unit> Path() const = 0;
     // Objects, arrays and constructors started and not yet ended. Once Read() has returned
     // false, more than 0 means the text ended inside them.
     virtual std::size_t Depth() const = 0;
 
 protected:
     TJsonToken token_ = TJsonToken::None;
-    TValue value_;
+    BasicValue<Unit> value_;
 };
 
-// The lenient JSON reader over a text reader (see json_reader.cpp for the syntax).
-// Releasing it closes the text reader it reads.
-class TJsonTextReader final : public TJsonReader {
+using TJsonReader = BasicJsonReader<char16_t>;
+using TUtf8JsonReader = BasicJsonReader<char8_t>;
+
+// The lenient JSON reader over a text reader (see json_reader.cpp for the syntax). Over
+// UTF-8 it reads the same tokens, paths and errors as over the same text in UTF-16, with
+// texts in UTF-8; positions in messages still count UTF-16 units. Releasing it closes the
+// text reader it reads.
+template <typename Unit>
+class BasicJsonTextReader final : public BasicJsonReader<Unit> {
 public:
-    explicit TJsonTextReader(TTextReader& input);
-    ~TJsonTextReader() override;
-    TJsonTextReader(const TJsonTextReader&) = delete;
-    TJsonTextReader& operator=(const TJsonTextReader&) = delete;
+    explicit BasicJsonTextReader(BasicTextReader<Unit>& input);
+    ~BasicJsonTextReader() override;
+    BasicJsonTextReader(const BasicJsonTextReader&) = delete;
+    BasicJsonTextReader& operator=(const BasicJsonTextReader&) = delete;
 
     bool Read() override;
-    std::u16string_view Path() const override;
+    std::basic_string_view<Unit> Path() const override;
     std::size_t Depth() const override;
 
 private:
-    TTextReader& input_;
+    using BasicJsonReader<Unit>::token_;
+    using BasicJsonReader<Unit>::value_;
+
+    BasicTextReader<Unit>& input_;
 
     // What the next characters may be.
     enum class TExpect : std::uint8_t {
@@ -89,23 +101,15 @@ private:
         std::int64_t position;
         std::size_t pathStart;
     };
-    // Line bookkeeping for the text before input_.Data(), which may have been released.
-    struct TLines {
-        std::int64_t offset = 0;     // of input_.Data() in the whole text
-        std::int64_t line = 1;       // the line input_.Data() lies in
-        std::int64_t lineStart = 0;  // offset of that line's first character
-        bool afterCR = false;        // the character before input_.Data() is a CR
-    };
-
-    bool ReadValue(char16_t c);
-    bool ReadMember(char16_t c);
-    bool ReadSeparator(char16_t c);
+    bool ReadValue(Unit c);
+    bool ReadMember(Unit c);
+    bool ReadSeparator(Unit c);
     bool SkipWhiteSpace();
     bool SkipWhiteSpaceRun();
     void ReadMoreInput();
     bool Refill();
     bool Available(std::size_t ahead);
-    void ReadString(char16_t quote);
+    void ReadString(Unit quote);
     void ReadUnquotedName();
     void ReadNumber();
     bool ReadSimpleNumber();
@@ -117,20 +121,25 @@ private:
     void EndContainer(TJsonToken token);
     void Scalar(TJsonToken token);
     void NextIndex();
-    [[noreturn]] void Fail(const std::string& what, const char16_t* at);
+    [[noreturn]] void Fail(const std::string& what, const Unit* at);
     [[noreturn]] void FailAtEnd(const std::string& what);
-    [[noreturn]] void Raise(const std::string& what, const char16_t* at, bool atEnd);
+    [[noreturn]] void Raise(const std::string& what, const Unit* at, bool atEnd);
 
-    const char16_t* cur_ = nullptr;
-    const char16_t* end_ = nullptr;
+    const Unit* cur_ = nullptr;
+    const Unit* end_ = nullptr;
     // The start of the token being read: it stays buffered when more text is read.
-    const char16_t* tok_ = nullptr;
+    const Unit* tok_ = nullptr;
     bool exhausted_ = false;
     TExpect expect_ = TExpect::RootValue;
     TLevel current_{TContainer::None, -1, 0};
     std::vector<TLevel> stack_;
-    UnitBuffer path_;
-    TLines lines_;
+    BasicUnitBuffer<Unit> path_;
+    TLineCount lines_;  // up to input_.Data(): what went before may have been released
 };
+
+extern template class BasicJsonTextReader<char16_t>;
+
+using TJsonTextReader = BasicJsonTextReader<char16_t>;
+using TUtf8JsonTextReader = BasicJsonTextReader<char8_t>;
 
 }  // namespace tarvo

@@ -4,8 +4,12 @@
 
 namespace tarvo {
 
-std::int64_t TValue::AsCurrency() const {
+template <typename Unit>
+std::int64_t BasicValue<Unit>::AsCurrency() const {
     return doubleToCurrency(AsDouble());
 }
+
+template class BasicValue<char16_t>;
+template class BasicValue<char8_t>;
 
 }  // namespace tarvo

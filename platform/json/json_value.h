@@ -9,10 +9,12 @@
 
 namespace tarvo {
 
-// The value of the reader's current token. The reader owns one TValue and refills it at
-// every token; the string buffer keeps its capacity, so reading strings does not allocate
-// once it has grown to the longest string seen, and grows without copying what it holds.
-class TValue {
+// The value of the reader's current token, its string in the reader's code units. The
+// reader owns one value and refills it at every token; the string buffer keeps its capacity, so
+// reading strings does not allocate once it has grown to the longest string seen, and grows without
+// copying what it holds.
+template <typename Unit>
+class BasicValue {
 public:
     enum class Kind : std::uint8_t { Empty, Int32, Int64, Double, String, Boolean };
 
@@ -35,7 +37,7 @@ public:
     }
     // The value in ten-thousandths; raises EInvalidOp where that does not fit 64 bits.
     std::int64_t AsCurrency() const;
-    std::u16string_view AsString() const {
+    std::basic_string_view<Unit> AsString() const {
         if (kind_ != Kind::String) {
             throw Exception("Invalid class typecast");
         }
@@ -66,7 +68,7 @@ public:
         bool_ = v;
     }
     // Makes the value an empty string and hands out its buffer to be filled.
-    UnitBuffer& StartString() {
+    BasicUnitBuffer<Unit>& StartString() {
         kind_ = Kind::String;
         string_.clear();
         return string_;
@@ -77,7 +79,13 @@ private:
     bool bool_ = false;
     std::int64_t int_ = 0;
     double double_ = 0;
-    UnitBuffer string_;
+    BasicUnitBuffer<Unit> string_;
 };
+
+extern template class BasicValue<char16_t>;
+extern template class BasicValue<char8_t>;
+
+using TValue = BasicValue<char16_t>;
+using TUtf8Value = BasicValue<char8_t>;
 
 }  // namespace tarvo

@@ -8,7 +8,9 @@
 #include <emmintrin.h>
 #endif
 
-// Scanning UTF-16 text several units at a time, for the reader's hot loops.
+#include "platform/json/line_count.h"
+
+// Scanning UTF-16 text, or UTF-8 bytes, several units at a time, for the reader's hot loops.
 
 namespace tarvo {
 
@@ -67,9 +69,36 @@ inline const char16_t* FindQuoteOrEscape(const char16_t* p, const char16_t* end,
     return p;
 }
 
-// Moves line bookkeeping at `offset` over the characters [from, to): counts CR, LF and
-// CR LF as one break each and notes where the last line starts.
-void CountLines(std::int64_t& line, std::int64_t& lineStart, bool& afterCR, std::int64_t& offset,
-                const char16_t* from, const char16_t* to);
+// The first byte in [p, end) that is `quote` or a backslash, or end.
+inline const char8_t* FindQuoteOrEscape(const char8_t* p, const char8_t* end, char8_t quote) {
+#if defined(__SSE2__)
+    const __m128i quotes = _mm_set1_epi8(static_cast<char>(quote));
+    const __m128i backslashes = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, quotes), _mm_cmpeq_epi8(bytes, backslashes))));
+        if (found != 0) {
+            return p + std::countr_zero(found);
+        }
+        p += 16;
+    }
+#endif
+    while (p < end && *p != quote && *p != u8'\\') {
+        ++p;
+    }
+    return p;
+}
+
+// Moves `lines` over the characters [from, to), UTF-16 units or UTF-8 bytes: counts CR,
+// LF and CR LF as one break each, and the column in UTF-16 units whatever the text's form.
+void CountLines(TLineCount& lines, const char16_t* from, const char16_t* to);
+void CountLines(TLineCount& lines, const char8_t* from, const char8_t* to);
+
+// The UTF-16 units the text [from, to) is, or decodes to from UTF-8.
+inline std::int64_t Utf16Length(const char16_t* from, const char16_t* to) {
+    return to - from;
+}
+std::int64_t Utf16Length(const char8_t* from, const char8_t* to);
 
 }  // namespace tarvo

@@ -4,18 +4,20 @@
 
 namespace tarvo {
 
-// Base of the text readers the JSON reader reads from. The text is offered a buffer at a
-// time, so the JSON reader scans plain memory and calls ReadMore only when it reaches the
-// end of what is buffered.
-class TTextReader {
+// Base of the text readers the JSON reader reads from, in UTF-16 code units or in UTF-8
+// bytes. The text is offered a buffer at a time, so the JSON reader scans plain memory and
+// calls ReadMore only when it reaches the end of what is buffered. A UTF-8 buffer never
+// ends inside a character.
+template <typename Unit>
+class BasicTextReader {
 public:
-    virtual ~TTextReader() = default;
+    virtual ~BasicTextReader() = default;
 
     // The buffered characters not yet released: [Data(), Data() + Size()).
-    const char16_t* Data() const { return data_; }
+    const Unit* Data() const { return data_; }
     std::size_t Size() const { return size_; }
 
-    // Releases the first `consumed` buffered characters, keeps the rest at the front and
+    // Releases the first `consumed` buffered units, keeps the rest at the front and
     // appends the next block of text. False, with nothing appended, once the text is
     // exhausted. Data() may move: pointers into the buffer must be re-based afterwards.
     virtual bool ReadMore(std::size_t consumed) = 0;
@@ -28,8 +30,11 @@ public:
     virtual bool HoldsWholeText() const { return false; }
 
 protected:
-    const char16_t* data_ = nullptr;
+    const Unit* data_ = nullptr;
     std::size_t size_ = 0;
 };
+
+using TTextReader = BasicTextReader<char16_t>;
+using TUtf8TextReader = BasicTextReader<char8_t>;
 
 }  // namespace tarvo

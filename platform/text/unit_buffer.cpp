@@ -8,23 +8,27 @@
 
 namespace tarvo {
 
-UnitBuffer::UnitBuffer(const UnitBuffer& other) {
+template <typename Unit>
+BasicUnitBuffer<Unit>::BasicUnitBuffer(const BasicUnitBuffer& other) {
     assign(other.data_, other.size_);
 }
 
-UnitBuffer::UnitBuffer(UnitBuffer&& other) noexcept
+template <typename Unit>
+BasicUnitBuffer<Unit>::BasicUnitBuffer(BasicUnitBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       capacity_(std::exchange(other.capacity_, 0)) {}
 
-UnitBuffer& UnitBuffer::operator=(const UnitBuffer& other) {
+template <typename Unit>
+BasicUnitBuffer<Unit>& BasicUnitBuffer<Unit>::operator=(const BasicUnitBuffer& other) {
     if (this != &other) {
         assign(other.data_, other.size_);
     }
     return *this;
 }
 
-UnitBuffer& UnitBuffer::operator=(UnitBuffer&& other) noexcept {
+template <typename Unit>
+BasicUnitBuffer<Unit>& BasicUnitBuffer<Unit>::operator=(BasicUnitBuffer&& other) noexcept {
     if (this != &other) {
         std::free(data_);
         data_ = std::exchange(other.data_, nullptr);
@@ -34,35 +38,43 @@ UnitBuffer& UnitBuffer::operator=(UnitBuffer&& other) noexcept {
     return *this;
 }
 
-UnitBuffer& UnitBuffer::operator=(std::u16string_view text) {
+template <typename Unit>
+BasicUnitBuffer<Unit>& BasicUnitBuffer<Unit>::operator=(std::basic_string_view<Unit> text) {
     assign(text.data(), text.size());
     return *this;
 }
 
-UnitBuffer::~UnitBuffer() {
+template <typename Unit>
+BasicUnitBuffer<Unit>::~BasicUnitBuffer() {
     std::free(data_);
 }
 
-void UnitBuffer::assign(const char16_t* units, std::size_t count) {
+template <typename Unit>
+void BasicUnitBuffer<Unit>::assign(const Unit* units, std::size_t count) {
     size_ = 0;
     append(units, count);
 }
 
-void UnitBuffer::eraseFront(std::size_t count) {
+template <typename Unit>
+void BasicUnitBuffer<Unit>::eraseFront(std::size_t count) {
     if (count != 0) {
         size_ -= count;
-        std::memmove(data_, data_ + count, size_ * sizeof(char16_t));
+        std::memmove(data_, data_ + count, size_ * sizeof(Unit));
     }
 }
 
-void UnitBuffer::grow(std::size_t more) {
+template <typename Unit>
+void BasicUnitBuffer<Unit>::grow(std::size_t more) {
     const std::size_t capacity = std::max({size_ + more, 2 * capacity_, std::size_t{16}});
-    void* const data = std::realloc(data_, capacity * sizeof(char16_t));
+    void* const data = std::realloc(data_, capacity * sizeof(Unit));
     if (data == nullptr) {
         throw std::bad_alloc();
     }
-    data_ = static_cast<char16_t*>(data);
+    data_ = static_cast<Unit*>(data);
     capacity_ = capacity;
 }
+
+template class BasicUnitBuffer<char16_t>;
+template class BasicUnitBuffer<char8_t>;
 
 }  // namespace tarvo
