@@ -5,13 +5,10 @@
 #include <iterator>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/json/char_classes.h"
 #include "platform/json/json_number.h"
 #include "platform/json/lane_scan.h"
+#include "platform/json/text_units.h"
 #include "platform/text/utf16.h"
 #include "platform/text/utf8.h"
 
@@ -240,7 +237,7 @@ bool BasicJsonTextReader<Unit>::ReadValue(Unit c) {
             }
             break;
     }
-    Fail(Found(kUnexpectedValue, c), cur_);
+    Fail(Found(kUnexpectedValue, CharAt(cur_)), cur_);
 }
 
 template <typename Unit>
@@ -252,16 +249,17 @@ bool BasicJsonTextReader<Unit>::ReadMember(Unit c) {
     }
     if (c == u'"' || c == u'\'') {
         ReadString(c);
-    } else if (IsNameChar(c)) {
+    } else if (IsNameChar(CharAt(cur_))) {
         ReadUnquotedName();
     } else {
-        Fail(Found("Invalid property identifier character", c), cur_);
+        Fail(Found("Invalid property identifier character", CharAt(cur_)), cur_);
     }
     if (!SkipWhiteSpace()) {
         FailAtEnd("Unexpected end after property name. Expected ':'.");
     }
     if (*cur_ != u':') {
-        Fail(Found("Invalid character after parsing property name. Expected ':' but got", *cur_),
+        Fail(Found("Invalid character after parsing property name. Expected ':' but got",
+                   CharAt(cur_)),
              cur_);
     }
     ++cur_;
@@ -278,7 +276,8 @@ bool BasicJsonTextReader<Unit>::ReadMember(Unit c) {
 template <typename Unit>
 bool BasicJsonTextReader<Unit>::ReadSeparator(Unit c) {
     if (expect_ == TExpect::Nothing) {
-        Fail(Found("Additional text encountered after finished reading JSON content", c), cur_);
+        Fail(Found("Additional text encountered after finished reading JSON content", CharAt(cur_)),
+             cur_);
     }
     TContainer closes = TContainer::None;
     TJsonToken token = TJsonToken::None;
@@ -302,7 +301,9 @@ bool BasicJsonTextReader<Unit>::ReadSeparator(Unit c) {
             token = TJsonToken::EndConstructor;
             break;
         default:
-            Fail(Found("After parsing a value an unexpected character was encountered", c), cur_);
+            Fail(Found("After parsing a value an unexpected character was encountered",
+                       CharAt(cur_)),
+                 cur_);
     }
     if (closes != current_.type) {
         static constexpr const char* kTokens[] = {"", "EndObject", "EndArray", "EndConstructor"};
@@ -320,7 +321,7 @@ bool BasicJsonTextReader<Unit>::ReadSeparator(Unit c) {
 template <typename Unit>
 bool BasicJsonTextReader<Unit>::SkipWhiteSpace() {
     // Tokens mostly follow each other directly.
-    if (cur_ != end_ && *cur_ > u' ' && *cur_ < 0x85) {
+    if (cur_ != end_ && *cur_ > u' ' && *cur_ < 0x80) {
         return true;
     }
     return SkipWhiteSpaceRun();
@@ -330,28 +331,27 @@ template <typename Unit>
 bool BasicJsonTextReader<Unit>::SkipWhiteSpaceRun() {
     for (;;) {
 #if defined(__SSE2__)
-        // Indentation comes in runs: pass ASCII blanks eight at a time.
-        while (end_ - cur_ >= 8) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur_));
-            const __m128i blank =
-                _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u' ')),
-                             _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x08)),
-                                           _mm_cmplt_epi16(units, _mm_set1_epi16(0x0E))));
-            const auto mask = static_cast<unsigned>(_mm_movemask_epi8(blank));
+        // Indentation comes in runs: pass ASCII blanks sixteen bytes at a time.
+        constexpr std::ptrdiff_t kStep = 16 / sizeof(Unit);
+        while (end_ - cur_ >= kStep) {
+            const unsigned mask = BlankBytes(cur_);
             if (mask != 0xFFFF) {
-                cur_ += std::countr_one(mask) / 2;
+                cur_ += std::countr_one(mask) / sizeof(Unit);
                 break;
             }
-            cur_ += 8;
+            cur_ += kStep;
         }
 #endif
         while (cur_ < end_) {
             const Unit c = *cur_;
             if (c > u' ') {
-                if (c < 0x85 || !IsWhiteSpace(c)) {
+                if (c < 0x80 || !IsWhiteSpace(CharAt(cur_))) {
                     return true;
                 }
-            } else if (c != u' ' && (c < 0x09 || c > 0x0D)) {
+                cur_ += CharSize(cur_);
+                continue;
+            }
+            if (c != u' ' && (c < 0x09 || c > 0x0D)) {
                 return true;
             }
             ++cur_;
@@ -423,7 +423,7 @@ void BasicJsonTextReader<Unit>::ReadString(Unit quote) {
         cur_ = p;
         if (p != run) {
             if (high != 0) {
-                text += u'\uFFFD';
+                AppendUnit(text, u'\uFFFD');
                 high = 0;
             }
             text.append(run, static_cast<std::size_t>(p - run));
@@ -440,14 +440,14 @@ void BasicJsonTextReader<Unit>::ReadString(Unit quote) {
         if (*cur_ == quote) {
             ++cur_;
             if (high != 0) {
-                text += u'\uFFFD';
+                AppendUnit(text, u'\uFFFD');
             }
             return;
         }
         if (!Available(1)) {
             FailAtEnd(Found("Unterminated string. Expected delimiter", quote));
         }
-        const char16_t escape = cur_[1];
+        const Unit escape = cur_[1];
         if (escape == u'u') {
             char16_t unit = 0;
             for (std::size_t i = 2; i < 6; ++i) {
@@ -458,7 +458,7 @@ void BasicJsonTextReader<Unit>::ReadString(Unit quote) {
                 if (digit < 0) {
                     Fail(Found("Invalid Unicode escape sequence, expected a hexadecimal digit but "
                                "got",
-                               cur_[i]),
+                               CharAt(cur_ + i)),
                          cur_ + i);
                 }
                 unit = static_cast<char16_t>(unit << 4 | digit);
@@ -466,24 +466,23 @@ void BasicJsonTextReader<Unit>::ReadString(Unit quote) {
             cur_ += 6;
             if (high != 0) {
                 if (isLowSurrogate(unit)) {
-                    text += high;
-                    text += unit;
+                    AppendPair(text, high, unit);
                     high = 0;
                     continue;
                 }
-                text += u'\uFFFD';
+                AppendUnit(text, u'\uFFFD');
                 high = 0;
             }
             if (isHighSurrogate(unit)) {
                 high = unit;
             } else if (isLowSurrogate(unit)) {
-                text += u'\uFFFD';
+                AppendUnit(text, u'\uFFFD');
             } else {
-                text += unit;
+                AppendUnit(text, unit);
             }
             continue;
         }
-        char16_t meant;
+        Unit meant;
         switch (escape) {
             case u'"':
             case u'\'':
@@ -507,7 +506,7 @@ void BasicJsonTextReader<Unit>::ReadString(Unit quote) {
                 meant = u'\t';
                 break;
             default: {
-                const char16_t bad[] = {u'\\', escape};
+                const char16_t bad[] = {u'\\', CharAt(cur_ + 1)};
                 std::string message = "Bad JSON escape sequence: ";
                 appendUtf8(message, std::u16string_view(bad, 2));
                 message += '.';
@@ -515,7 +514,7 @@ void BasicJsonTextReader<Unit>::ReadString(Unit quote) {
             }
         }
         if (high != 0) {
-            text += u'\uFFFD';
+            AppendUnit(text, u'\uFFFD');
             high = 0;
         }
         text += meant;
@@ -527,8 +526,8 @@ template <typename Unit>
 void BasicJsonTextReader<Unit>::ReadUnquotedName() {
     tok_ = cur_;
     for (;;) {
-        while (cur_ < end_ && IsNameChar(*cur_)) {
-            ++cur_;
+        while (cur_ < end_ && IsNameChar(CharAt(cur_))) {
+            cur_ += CharSize(cur_);
         }
         if (cur_ < end_) {
             break;
@@ -537,8 +536,8 @@ void BasicJsonTextReader<Unit>::ReadUnquotedName() {
             FailAtEnd("Unexpected end while parsing unquoted property name.");
         }
     }
-    if (*cur_ != u':' && !IsWhiteSpace(*cur_)) {
-        Fail(Found("Invalid JavaScript property identifier character", *cur_), cur_);
+    if (*cur_ != u':' && !IsWhiteSpace(CharAt(cur_))) {
+        Fail(Found("Invalid JavaScript property identifier character", CharAt(cur_)), cur_);
     }
     value_.StartString().assign(tok_, static_cast<std::size_t>(cur_ - tok_));
 }
@@ -578,7 +577,7 @@ void BasicJsonTextReader<Unit>::ReadNumber() {
     }
     constexpr std::size_t kShown = 64;
     std::string message = "Input string '";
-    appendUtf8(message, text.substr(0, kShown));
+    AppendToMessage(message, text.substr(0, kShown));
     message += text.size() > kShown ? "...' is not a valid number." : "' is not a valid number.";
     Fail(message, tok_);
 }
@@ -646,8 +645,10 @@ template <typename Unit>
 void BasicJsonTextReader<Unit>::CheckNumberEnd() {
     if (cur_ < end_) {
         const Unit c = *cur_;
-        if (c != u',' && c != u']' && c != u'}' && c != u')' && c != u'/' && !IsWhiteSpace(c)) {
-            Fail(Found("Unexpected character encountered while parsing number", c), cur_);
+        if (c != u',' && c != u']' && c != u'}' && c != u')' && c != u'/' &&
+            !IsWhiteSpace(CharAt(cur_))) {
+            Fail(Found("Unexpected character encountered while parsing number", CharAt(cur_)),
+                 cur_);
         }
     }
 }
@@ -670,7 +671,7 @@ void BasicJsonTextReader<Unit>::ReadLiteral(std::u16string_view word, const char
         return;
     }
     const Unit c = *cur_;
-    if (c == u',' || c == u']' || c == u'}' || IsWhiteSpace(c) ||
+    if (c == u',' || c == u']' || c == u'}' || IsWhiteSpace(CharAt(cur_)) ||
         (c == u')' && current_.type == TContainer::Constructor) ||
         (c == u'/' && Available(1) && (cur_[1] == u'/' || cur_[1] == u'*'))) {
         return;
@@ -685,14 +686,14 @@ void BasicJsonTextReader<Unit>::ReadConstructor() {
         FailAtEnd(kConstructorEnd);
     }
     if (cur_[2] != u'w') {
-        Fail(Found(kConstructorChar, cur_[2]), cur_ + 2);
+        Fail(Found(kConstructorChar, CharAt(cur_ + 2)), cur_ + 2);
     }
     cur_ += 3;
     if (!Available(0)) {
         FailAtEnd(kConstructorEnd);
     }
-    if (!IsWhiteSpace(*cur_)) {
-        Fail(Found(kConstructorChar, *cur_), cur_);
+    if (!IsWhiteSpace(CharAt(cur_))) {
+        Fail(Found(kConstructorChar, CharAt(cur_)), cur_);
     }
     if (!SkipWhiteSpace()) {
         FailAtEnd(kConstructorEnd);
@@ -700,8 +701,8 @@ void BasicJsonTextReader<Unit>::ReadConstructor() {
     // A constructor's name is made of the characters of an unquoted member name.
     tok_ = cur_;
     for (;;) {
-        while (cur_ < end_ && IsNameChar(*cur_)) {
-            ++cur_;
+        while (cur_ < end_ && IsNameChar(CharAt(cur_))) {
+            cur_ += CharSize(cur_);
         }
         if (cur_ < end_) {
             break;
@@ -711,14 +712,14 @@ void BasicJsonTextReader<Unit>::ReadConstructor() {
         }
     }
     if (cur_ == tok_) {
-        Fail(Found(kConstructorChar, *cur_), cur_);
+        Fail(Found(kConstructorChar, CharAt(cur_)), cur_);
     }
     value_.StartString().assign(tok_, static_cast<std::size_t>(cur_ - tok_));
     if (!SkipWhiteSpace()) {
         FailAtEnd(kConstructorEnd);
     }
     if (*cur_ != u'(') {
-        Fail(Found(kConstructorChar, *cur_), cur_);
+        Fail(Found(kConstructorChar, CharAt(cur_)), cur_);
     }
     ++cur_;
     StartContainer(TContainer::Constructor, TJsonToken::StartConstructor);
@@ -731,7 +732,7 @@ void BasicJsonTextReader<Unit>::ReadComment() {
     if (!Available(1)) {
         FailAtEnd(kUnterminatedComment);
     }
-    const char16_t kind = cur_[1];
+    const Unit kind = cur_[1];
     if (kind == u'*') {
         cur_ += 2;
         for (;;) {
@@ -769,7 +770,7 @@ void BasicJsonTextReader<Unit>::ReadComment() {
         }
         value_.StartString().assign(tok_ + 2, static_cast<std::size_t>(cur_ - tok_ - 2));
     } else {
-        Fail(Found("Error parsing comment. Expected: *, got", kind), cur_ + 1);
+        Fail(Found("Error parsing comment. Expected: *, got", CharAt(cur_ + 1)), cur_ + 1);
     }
     token_ = TJsonToken::Comment;
 }
@@ -849,11 +850,12 @@ void BasicJsonTextReader<Unit>::Raise(const std::string& what, const Unit* at, b
     TLineCount where = lines_;
     CountLines(where, input_.Data(), at);
     const std::int64_t position = where.column + (atEnd ? 0 : 1);
-    const std::basic_string_view<Unit> path = Path();
+    const std::u16string path = Utf16Of(Path());
     expect_ = TExpect::Ended;
     throw EJsonReaderException(what, path, where.line, position);
 }
 
 template class BasicJsonTextReader<char16_t>;
+template class BasicJsonTextReader<char8_t>;
 
 }  // namespace tarvo

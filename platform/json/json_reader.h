@@ -138,6 +138,7 @@ private:
 };
 
 extern template class BasicJsonTextReader<char16_t>;
+extern template class BasicJsonTextReader<char8_t>;
 
 using TJsonTextReader = BasicJsonTextReader<char16_t>;
 using TUtf8JsonTextReader = BasicJsonTextReader<char8_t>;

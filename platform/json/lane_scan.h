@@ -69,6 +69,27 @@ inline const char16_t* FindQuoteOrEscape(const char16_t* p, const char16_t* end,
     return p;
 }
 
+#if defined(__SSE2__)
+// The next sixteen bytes, a bit each, set for the bytes of the units that are ASCII blanks
+// (space, tab, line breaks, vertical tab, form feed).
+inline unsigned BlankBytes(const char16_t* p) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i blank = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u' ')),
+                                       _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x08)),
+                                                     _mm_cmplt_epi16(units, _mm_set1_epi16(0x0E))));
+    return static_cast<unsigned>(_mm_movemask_epi8(blank));
+}
+
+inline unsigned BlankBytes(const char8_t* p) {
+    // Signed, the bytes of characters beyond ASCII are negative and never match.
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                       _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x08)),
+                                                     _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x0E))));
+    return static_cast<unsigned>(_mm_movemask_epi8(blank));
+}
+#endif
+
 // The first byte in [p, end) that is `quote` or a backslash, or end.
 inline const char8_t* FindQuoteOrEscape(const char8_t* p, const char8_t* end, char8_t quote) {
 #if defined(__SSE2__)
