@@ -25,14 +25,17 @@ inline const std::u16string& documentUtf16() {
 
 // A text reader over text someone else holds, so a benchmark iteration starts reading at
 // once instead of copying the document first.
-class TextView final : public TTextReader {
+template <typename Unit>
+class BasicTextView final : public BasicTextReader<Unit> {
 public:
-    explicit TextView(std::u16string_view text) {
-        data_ = text.data();
-        size_ = text.size();
+    explicit BasicTextView(std::basic_string_view<Unit> text) {
+        this->data_ = text.data();
+        this->size_ = text.size();
     }
     bool ReadMore(std::size_t) override { return false; }
-    void Close() override { size_ = 0; }
+    void Close() override { this->size_ = 0; }
 };
+
+using TextView = BasicTextView<char16_t>;
 
 }  // namespace tarvo::bench

@@ -31,6 +31,25 @@ void ReaderInMemory(benchmark::State& state) {
 }
 BENCHMARK(ReaderInMemory)->Unit(benchmark::kMillisecond);
 
+// The same over the UTF-8 bytes of the file.
+void ReaderInMemoryUtf8(benchmark::State& state) {
+    const std::string& bytes = documentUtf8();
+    const std::u8string_view text(reinterpret_cast<const char8_t*>(bytes.data()), bytes.size());
+    std::size_t tokens = 0;
+    for (auto _ : state) {
+        BasicTextView<char8_t> view(text);
+        TUtf8JsonTextReader reader(view);
+        while (reader.Read()) {
+            benchmark::DoNotOptimize(reader.Path().size());
+            ++tokens;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    state.counters["tokens"] =
+        benchmark::Counter(static_cast<double>(tokens), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ReaderInMemoryUtf8)->Unit(benchmark::kMillisecond);
+
 // The reader over a file decoded a block at a time, as tarvo-dump reads it; the file is in
 // the page cache after the first iteration.
 void ReaderFromFile(benchmark::State& state) {

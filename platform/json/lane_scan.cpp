@@ -32,44 +32,75 @@ std::int64_t SumLanes(__m128i counts) {
 }
 #endif
 
+#if defined(__SSE2__)
+// Counts the breaks in [p, end), whole blocks of sixteen units and at most 255 of them,
+// where some are CRs: a byte lane gains one for a CR, and for an LF unless a CR stands
+// just before it.
+template <typename Unit>
+void CountBreaksBesideCRs(TLineCount& lines, const Unit* p, const Unit* end) {
+    // Lane 0 set when the unit before the next sixteen is a CR.
+    __m128i crBefore = _mm_cvtsi32_si128(lines.afterCR ? 0xFF : 0);
+    __m128i counts = _mm_setzero_si128();
+    for (; p < end; p += 16) {
+        const __m128i lf = SixteenEqual(p, Unit{'\n'});
+        const __m128i cr = SixteenEqual(p, Unit{'\r'});
+        const __m128i crFirst = _mm_or_si128(_mm_slli_si128(cr, 1), crBefore);
+        // All-ones lanes are -1: subtracting them counts.
+        counts = _mm_sub_epi8(counts, _mm_or_si128(cr, _mm_andnot_si128(crFirst, lf)));
+        crBefore = _mm_srli_si128(cr, 15);
+    }
+    lines.line += SumLanes(counts);
+    lines.afterCR = _mm_cvtsi128_si32(crBefore) != 0;
+}
+#endif
+
+// The last CR or LF in [from, to), or null.
+template <typename Unit>
+const Unit* FindLastBreak(const Unit* from, const Unit* to) {
+    const Unit* p = to;
+#if defined(__SSE2__)
+    while (p - from >= 16) {
+        p -= 16;
+        const auto found = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(SixteenEqual(p, Unit{'\n'}), SixteenEqual(p, Unit{'\r'}))));
+        if (found != 0) {
+            return p + std::bit_width(found) - 1;
+        }
+    }
+#endif
+    while (p != from) {
+        --p;
+        if (*p == '\n' || *p == '\r') {
+            return p;
+        }
+    }
+    return nullptr;
+}
+
 template <typename Unit>
 void CountLinesIn(TLineCount& lines, const Unit* from, const Unit* to) {
     const Unit* p = from;
-    // Just after the last break met, if one was.
-    const Unit* lineStart = nullptr;
 #if defined(__SSE2__)
-    // Sixteen units at a time, their comparisons one byte each, counted in the byte lanes
-    // of a vector: a lane gains one for a CR, and for an LF unless a CR stands just before
-    // it. Baseline x86-64 has no population count, so the lanes are summed once per
-    // stretch instead.
-    if (to - p >= 16) {
-        // Lane 0 set when the unit before the next sixteen is a CR.
-        __m128i crBefore = _mm_cvtsi32_si128(lines.afterCR ? 0xFF : 0);
-        const Unit* lastBlock = nullptr;
-        unsigned lastBreaks = 0;
-        while (to - p >= 16) {
-            // A lane grows by at most one a step, so it stays within its byte.
-            const auto steps = std::min<std::ptrdiff_t>((to - p) / 16, 0xFF);
-            const Unit* const stretchEnd = p + 16 * steps;
-            __m128i counts = _mm_setzero_si128();
-            for (; p < stretchEnd; p += 16) {
-                const __m128i lf = SixteenEqual(p, Unit{'\n'});
-                const __m128i cr = SixteenEqual(p, Unit{'\r'});
-                const __m128i crFirst = _mm_or_si128(_mm_slli_si128(cr, 1), crBefore);
-                // All-ones lanes are -1: subtracting them counts.
-                counts = _mm_sub_epi8(counts, _mm_or_si128(cr, _mm_andnot_si128(crFirst, lf)));
-                crBefore = _mm_srli_si128(cr, 15);
-                // Where the last break lies is noted without a branch, which would guess
-                // wrong at every line of an indented text.
-                const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(lf, cr)));
-                lastBreaks = breaks != 0 ? breaks : lastBreaks;
-                lastBlock = breaks != 0 ? p : lastBlock;
-            }
-            lines.line += SumLanes(counts);
+    // Most texts hold no CR: their LFs are counted sixteen units at a time in the byte lanes
+    // of a vector, summed once per stretch, as baseline x86-64 has no population count. A
+    // stretch holding a CR is counted again the longer way.
+    while (to - p >= 16) {
+        // A lane grows by at most one a step, so it stays within its byte.
+        const auto steps = std::min<std::ptrdiff_t>((to - p) / 16, 0xFF);
+        const Unit* const stretch = p;
+        const Unit* const stretchEnd = p + 16 * steps;
+        __m128i lfs = _mm_setzero_si128();
+        __m128i crs = _mm_setzero_si128();
+        for (; p < stretchEnd; p += 16) {
+            lfs = _mm_sub_epi8(lfs, SixteenEqual(p, Unit{'\n'}));
+            crs = _mm_or_si128(crs, SixteenEqual(p, Unit{'\r'}));
         }
-        lines.afterCR = _mm_cvtsi128_si32(crBefore) != 0;
-        if (lastBlock != nullptr) {
-            lineStart = lastBlock + std::bit_width(lastBreaks);
+        if (_mm_movemask_epi8(crs) != 0) {
+            CountBreaksBesideCRs(lines, stretch, stretchEnd);
+        } else {
+            // An LF right after a CR ends the same line.
+            lines.line += SumLanes(lfs) - (lines.afterCR && *stretch == '\n' ? 1 : 0);
+            lines.afterCR = false;
         }
     }
 #endif
@@ -79,18 +110,17 @@ void CountLinesIn(TLineCount& lines, const Unit* from, const Unit* to) {
             if (!lines.afterCR) {
                 ++lines.line;
             }
-            lineStart = p + 1;
             lines.afterCR = false;
         } else if (c == '\r') {
             ++lines.line;
-            lineStart = p + 1;
             lines.afterCR = true;
         } else {
             lines.afterCR = false;
         }
     }
-    lines.column =
-        lineStart != nullptr ? Utf16Length(lineStart, to) : lines.column + Utf16Length(from, to);
+    const Unit* const lastBreak = FindLastBreak(from, to);
+    lines.column = lastBreak != nullptr ? Utf16Length(lastBreak + 1, to)
+                                        : lines.column + Utf16Length(from, to);
 }
 
 }  // namespace

@@ -529,6 +529,21 @@ TEST(JsonReaderError, LinesCountedOverLongRuns) {
     }
 }
 
+// Texts without a CR are counted the short way, stretch by stretch: a CR LF pair whose CR
+// ends one stretch and whose LF starts the next, free of CRs, is still one break.
+TEST(JsonReaderError, CrLfPairAcrossCountingStretches) {
+    for (std::size_t before = 4075; before < 4085; ++before) {
+        const std::u16string input =
+            u"[" + std::u16string(before, u'\n') + u"\r\n" + std::u16string(6000, u'\n') + u"x]";
+        const std::string expected = " !" + std::to_string(before + 6002) + ":1";
+        EXPECT_TRUE(Trace(input).ends_with(expected)) << before << ": " << Trace(input);
+        for (const std::size_t step : {std::size_t{4081}, std::size_t{9000}}) {
+            EXPECT_TRUE(ChunkedTrace(input, step).ends_with(expected))
+                << before << ", block " << step;
+        }
+    }
+}
+
 TEST(JsonReaderError, MessageSaysWhatAndWhere) {
     const struct {
         const char16_t* input;
