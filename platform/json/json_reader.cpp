@@ -371,6 +371,7 @@ void BasicJsonTextReader<Unit>::ReadMoreInput() {
     const auto scanned = static_cast<std::size_t>(cur_ - tok_);
     TLineCount counted = lines_;
     CountLines(counted, data, tok_);
+    value_.KeepString();
     bool more = false;
     try {
         more = input_.ReadMore(consumed);
@@ -412,6 +413,22 @@ bool BasicJsonTextReader<Unit>::Available(std::size_t ahead) {
 
 template <typename Unit>
 void BasicJsonTextReader<Unit>::ReadString(Unit quote) {
+    const Unit* const start = cur_ + 1;
+    const Unit* const p = FindQuoteOrEscape(start, end_, quote);
+    if (p != end_ && *p == quote) {
+        // Most strings hold no escape and lie whole in the buffer: the value shows them
+        // there, and is copied only if the buffer is to change before the next token.
+        tok_ = cur_;
+        value_.SetBorrowedString(
+            std::basic_string_view<Unit>(start, static_cast<std::size_t>(p - start)));
+        cur_ = p + 1;
+        return;
+    }
+    ReadStringInParts(quote);
+}
+
+template <typename Unit>
+void BasicJsonTextReader<Unit>::ReadStringInParts(Unit quote) {
     BasicUnitBuffer<Unit>& text = value_.StartString();
     tok_ = cur_;
     ++cur_;

@@ -110,6 +110,7 @@ private:
     bool Refill();
     bool Available(std::size_t ahead);
     void ReadString(Unit quote);
+    void ReadStringInParts(Unit quote);
     void ReadUnquotedName();
     void ReadNumber();
     bool ReadSimpleNumber();

@@ -41,7 +41,7 @@ public:
         if (kind_ != Kind::String) {
             throw Exception("Invalid class typecast");
         }
-        return string_.view();
+        return borrowed_ ? borrowedText_ : string_.view();
     }
     bool AsBoolean() const {
         if (kind_ != Kind::Boolean) {
@@ -70,16 +70,32 @@ public:
     // Makes the value an empty string and hands out its buffer to be filled.
     BasicUnitBuffer<Unit>& StartString() {
         kind_ = Kind::String;
+        borrowed_ = false;
         string_.clear();
         return string_;
+    }
+    // Makes the value a text kept elsewhere, valid only while that memory stays as it is.
+    void SetBorrowedString(std::basic_string_view<Unit> text) {
+        kind_ = Kind::String;
+        borrowed_ = true;
+        borrowedText_ = text;
+    }
+    // Copies a borrowed text into the value's own buffer, before its memory changes.
+    void KeepString() {
+        if (kind_ == Kind::String && borrowed_) {
+            string_.assign(borrowedText_.data(), borrowedText_.size());
+            borrowed_ = false;
+        }
     }
 
 private:
     Kind kind_ = Kind::Empty;
     bool bool_ = false;
+    bool borrowed_ = false;
     std::int64_t int_ = 0;
     double double_ = 0;
     BasicUnitBuffer<Unit> string_;
+    std::basic_string_view<Unit> borrowedText_;
 };
 
 extern template class BasicValue<char16_t>;

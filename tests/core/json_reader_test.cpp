@@ -146,7 +146,8 @@ std::string Trace(std::u16string_view text, bool fullPaths = true) {
 }
 
 // A text reader that hands out the text a few characters per ReadMore, releasing what the
-// JSON reader no longer needs and moving the buffer every time, as a file reader may.
+// JSON reader no longer needs and moving the buffer every time, as a file reader may, and
+// overwriting the old one.
 class TChunkedReader final : public TTextReader {
 public:
     TChunkedReader(std::u16string_view text, std::size_t step) : text_(text), step_(step) {
@@ -158,6 +159,8 @@ public:
         const std::size_t n = std::min(step_, text_.size() - next_);
         next.append(text_, next_, n);
         next_ += n;
+        // Whatever the reader still points at in the old buffer reads as garbage.
+        std::fill(buffer_.begin(), buffer_.end(), u'#');
         buffer_.swap(next);
         largest_ = std::max(largest_, buffer_.size());
         Publish();

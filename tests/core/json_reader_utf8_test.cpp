@@ -56,6 +56,8 @@ public:
         next.append(text_, next_, end - next_);
         const bool more = end != next_;
         next_ = end;
+        // Whatever the reader still points at in the old buffer reads as garbage.
+        std::fill(buffer_.begin(), buffer_.end(), Unit{'#'});
         buffer_.swap(next);
         Publish();
         return more;
