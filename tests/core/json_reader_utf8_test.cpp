@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/json/json_number.h"
 #include "platform/json/json_reader.h"
 #include "platform/text/text_decoder.h"
 #include "platform/text/utf8.h"
@@ -212,6 +213,62 @@ TEST(JsonReaderUtf8, PositionsCountedWhereverCharactersFall) {
         text += u"\r\u3000 2,\t\u00E9\U0001F600 x]";
         for (std::size_t step = 1; step <= 40; ++step) {
             ExpectSameReading(text, step);
+        }
+    }
+}
+
+// The value of `number` as the reader reads it from "[number]", in both forms, whole and
+// a few units at a time, against the general number reading.
+void ExpectNumberRead(const std::string& number) {
+    const TJsonNumber expected =
+        ClassifyJsonNumber(std::u16string_view(std::u16string(number.begin(), number.end())));
+    ASSERT_NE(expected.kind, TJsonNumber::Kind::Invalid) << number;
+    const std::string text = "[" + number + "]";
+    const std::u8string bytes(text.begin(), text.end());
+    for (const std::size_t step : {std::size_t{1} << 20, std::size_t{3}}) {
+        ChunkedReader<char8_t> input(bytes, step);
+        TUtf8JsonTextReader reader(input);
+        ASSERT_TRUE(reader.Read());
+        ASSERT_TRUE(reader.Read()) << number;
+        if (expected.kind == TJsonNumber::Kind::Double) {
+            ASSERT_EQ(reader.TokenType(), TJsonToken::Float) << number;
+            EXPECT_EQ(reader.Value().AsDouble(), expected.real) << number;
+        } else {
+            ASSERT_EQ(reader.TokenType(), TJsonToken::Integer) << number;
+            EXPECT_EQ(reader.Value().AsInt64(), expected.integer) << number;
+            EXPECT_EQ(reader.Value().kind() == TUtf8Value::Kind::Int32,
+                      expected.kind == TJsonNumber::Kind::Int32)
+                << number;
+        }
+    }
+    ExpectSameReading(std::u16string(text.begin(), text.end()), 1);
+}
+
+// Short numbers are read on the spot, others the general way: numbers of every length,
+// around the edges of 32 and 64 bits and of exact decimals, read as the general way reads
+// them.
+TEST(JsonReaderUtf8, NumbersOfEveryLength) {
+    const std::string digits = "12345678901234567890123";
+    for (std::size_t n = 1; n <= digits.size(); ++n) {
+        const std::string run = digits.substr(0, n);
+        for (const std::string& number :
+             {run, "-" + run, std::string(n, '9'), "-" + std::string(n, '9'), "0." + run,
+              run + ".5", "-" + run.substr(0, (n + 1) / 2) + "." + run.substr((n + 1) / 2),
+              std::string(n, '0') + "7", run + "e2"}) {
+            ExpectNumberRead(number);
+        }
+    }
+    for (const char* number :
+         {"2147483647", "2147483648", "-2147483648", "-2147483649", "9223372036854775807",
+          "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
+          "18446744073709551615", "18446744073709551616", "9007199254740993.5",
+          "0.9007199254740993", "12345678:", "1234567/"}) {
+        const std::string text = number;
+        if (text.back() == ':' || text.back() == '/') {
+            // A run of digits cut by a character that is next to the digits in ASCII.
+            ExpectSameReading(std::u16string(text.begin(), text.end()), 1 << 20);
+        } else {
+            ExpectNumberRead(text);
         }
     }
 }
