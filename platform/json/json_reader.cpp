@@ -320,8 +320,13 @@ bool BasicJsonTextReader<Unit>::ReadSeparator(Unit c) {
 
 template <typename Unit>
 bool BasicJsonTextReader<Unit>::SkipWhiteSpace() {
-    // Tokens mostly follow each other directly.
-    if (cur_ != end_ && *cur_ > u' ' && *cur_ < 0x80) {
+    // Tokens mostly follow each other directly, or after one space.
+    const Unit* p = cur_;
+    if (p != end_ && *p == u' ') {
+        ++p;
+    }
+    if (p != end_ && *p > u' ' && *p < 0x80) {
+        cur_ = p;
         return true;
     }
     return SkipWhiteSpaceRun();
@@ -330,33 +335,44 @@ bool BasicJsonTextReader<Unit>::SkipWhiteSpace() {
 template <typename Unit>
 bool BasicJsonTextReader<Unit>::SkipWhiteSpaceRun() {
     for (;;) {
+        // Scanned in a local, which the compiler keeps in a register.
+        const Unit* p = cur_;
+        const Unit* const end = end_;
 #if defined(__SSE2__)
         // Indentation comes in runs: pass ASCII blanks sixteen bytes at a time.
         constexpr std::ptrdiff_t kStep = 16 / sizeof(Unit);
-        while (end_ - cur_ >= kStep) {
-            const unsigned mask = BlankBytes(cur_);
+        while (end - p >= kStep) {
+            const unsigned mask = BlankBytes(p);
             if (mask != 0xFFFF) {
-                cur_ += std::countr_one(mask) / sizeof(Unit);
-                break;
-            }
-            cur_ += kStep;
-        }
-#endif
-        while (cur_ < end_) {
-            const Unit c = *cur_;
-            if (c > u' ') {
-                if (c < 0x80 || !IsWhiteSpace(CharAt(cur_))) {
+                p += std::countr_one(mask) / sizeof(Unit);
+                // Not an ASCII blank, so the run ends here unless it is white space beyond
+                // ASCII.
+                if (*p < 0x80) {
+                    cur_ = p;
                     return true;
                 }
-                cur_ += CharSize(cur_);
+                break;
+            }
+            p += kStep;
+        }
+#endif
+        while (p < end) {
+            const Unit c = *p;
+            if (c > u' ') {
+                if (c < 0x80 || !IsWhiteSpace(CharAt(p))) {
+                    cur_ = p;
+                    return true;
+                }
+                p += CharSize(p);
                 continue;
             }
             if (c != u' ' && (c < 0x09 || c > 0x0D)) {
+                cur_ = p;
                 return true;
             }
-            ++cur_;
+            ++p;
         }
-        tok_ = cur_;
+        cur_ = tok_ = p;
         if (!Refill()) {
             return false;
         }
