@@ -6,26 +6,26 @@
 namespace tarvo {
 
 TStreamReader::TStreamReader(const std::string& fileName, std::size_t blockSize)
-    : file_(fileName),
-      blockSize_(blockSize),
-      block_(std::make_unique_for_overwrite<char[]>(blockSize)) {
-    refreshView();
-}
+    : TStreamReader(BlockFeed(fileName, blockSize)) {}
 
 TStreamReader::TStreamReader(int descriptor, std::size_t blockSize)
-    : file_(descriptor),
-      blockSize_(blockSize),
-      block_(std::make_unique_for_overwrite<char[]>(blockSize)) {
+    : TStreamReader(BlockFeed(descriptor, blockSize)) {}
+
+TStreamReader::TStreamReader(BlockFeed feed) : feed_(std::move(feed)) {
     refreshView();
 }
 
 bool TStreamReader::ReadMore(std::size_t consumed) {
     text_.eraseFront(consumed);
     const std::size_t before = text_.size();
+    const auto decode = [this](std::string_view block) {
+        const char16_t* const end =
+            feed_.decoder().decode(block, text_.room(TextDecoder::maxUnits(block.size())));
+        text_.resize(static_cast<std::size_t>(end - text_.data()));
+    };
     try {
         // A block may end inside the first character and so decode to nothing yet.
-        while (!exhausted_ && text_.size() == before) {
-            readBlock();
+        while (text_.size() == before && feed_.next(decode)) {
         }
     } catch (...) {
         // Nothing of the block that failed is handed out, and the view stays valid.
@@ -37,33 +37,8 @@ bool TStreamReader::ReadMore(std::size_t consumed) {
     return text_.size() > before;
 }
 
-void TStreamReader::readBlock() {
-    const std::size_t count =
-        pending_ != 0 ? std::exchange(pending_, 0) : file_.read(block_.get(), blockSize_);
-    if (count == 0) {
-        exhausted_ = true;
-        decoder_.finish();
-        return;
-    }
-    const char16_t* const end = decoder_.decode(std::string_view(block_.get(), count),
-                                                text_.room(TextDecoder::maxUnits(count)));
-    text_.resize(static_cast<std::size_t>(end - text_.data()));
-    // A block that ends inside a character may be the file's last. The next block is read
-    // now, so that a file cut short raises its encoding error before any text of this
-    // block is handed out, as invalid bytes anywhere else in the block do.
-    if (decoder_.endsInsideCharacter()) {
-        pending_ = file_.read(block_.get(), blockSize_);
-        if (pending_ == 0) {
-            exhausted_ = true;
-            decoder_.finish();
-        }
-    }
-}
-
 void TStreamReader::Close() {
-    file_.close();
-    exhausted_ = true;
-    pending_ = 0;
+    feed_.close();
     text_ = UnitBuffer();
     refreshView();
 }

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 
-#include "platform/text/input_file.h"
-#include "platform/text/text_decoder.h"
+#include "platform/text/block_feed.h"
 #include "platform/text/text_reader.h"
 #include "platform/text/unit_buffer.h"
 
@@ -18,13 +16,15 @@ namespace tarvo {
 // meets the invalid bytes, or the end of the file inside a character.
 class TStreamReader final : public TTextReader {
 public:
-    static constexpr std::size_t kDefaultBlockSize = std::size_t{1} << 20;
+    static constexpr std::size_t kDefaultBlockSize = BlockFeed::kDefaultBlockSize;
 
     // Opens the file; raises EFOpenError as readFileText does.
     explicit TStreamReader(const std::string& fileName, std::size_t blockSize = kDefaultBlockSize);
     // Reads an already open descriptor, such as standard input. The caller keeps it: Close()
     // and the destructor leave it open.
     explicit TStreamReader(int descriptor, std::size_t blockSize = kDefaultBlockSize);
+    // Reads the blocks of a file opened already, its first block perhaps looked at.
+    explicit TStreamReader(BlockFeed feed);
     TStreamReader(const TStreamReader&) = delete;
     TStreamReader& operator=(const TStreamReader&) = delete;
 
@@ -32,17 +32,11 @@ public:
     void Close() override;
 
 private:
-    void readBlock();
     void refreshView();
 
-    InputFile file_;
-    TextDecoder decoder_;
-    std::size_t blockSize_;
-    std::unique_ptr<char[]> block_;
-    std::size_t pending_ = 0;  // bytes read ahead into block_, not yet decoded
+    BlockFeed feed_;
     // Decoded straight into its room, which is never filled beforehand.
     UnitBuffer text_;
-    bool exhausted_ = false;
 };
 
 }  // namespace tarvo

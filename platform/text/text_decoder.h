@@ -35,6 +35,13 @@ public:
     // Several times faster than decoding a text that is mostly ASCII.
     void check(std::string_view bytes);
 
+    // Whether an input starting with `firstBytes` may be UTF-16: only a UTF-16 byte-order
+    // mark starts with FF or FE, bytes that never start UTF-8, so the first byte tells.
+    static bool mayBeUtf16(std::string_view firstBytes) {
+        return !firstBytes.empty() && (static_cast<unsigned char>(firstBytes[0]) == 0xFF ||
+                                       static_cast<unsigned char>(firstBytes[0]) == 0xFE);
+    }
+
     // Whether the bytes so far chose UTF-8, with or without its mark.
     bool decodesUtf8() const { return encoding_ == Encoding::Utf8; }
 
@@ -50,6 +57,11 @@ public:
     // True when the bytes so far end inside a character (or a byte-order mark, or a UTF-16
     // unit): an input that ended here would be cut short.
     bool endsInsideCharacter() const { return heldSize_ != 0; }
+
+    // How many of the last bytes fed are held back, not yet part of the text: the start of
+    // a character cut short, or the first bytes while they may still begin a byte-order
+    // mark. A reader handing out the bytes themselves keeps these back.
+    std::size_t heldBytes() const { return heldSize_; }
 
     // Marks the end of the input: raises EEncodingError when it cuts a character short (or
     // leaves an odd byte of UTF-16).

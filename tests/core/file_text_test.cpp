@@ -18,6 +18,7 @@
 #include "platform/text/file_check.h"
 #include "platform/text/stream_reader.h"
 #include "platform/text/text_decoder.h"
+#include "platform/text/utf8_stream_reader.h"
 
 namespace tarvo {
 namespace {
@@ -527,6 +528,117 @@ TEST(StreamReader, RandomInputsAgreeWithWholeDecoding) {
         }
     }
     EXPECT_GT(decoded, 100);
+}
+
+// What one ReadMore did: the characters it left buffered (as UTF-16), whether it found
+// more, or the offset of the encoding error it raised.
+struct ReadStep {
+    std::u16string buffered;
+    bool more = false;
+    std::optional<std::uint64_t> errorOffset;
+    bool operator==(const ReadStep&) const = default;
+};
+
+std::u16string unitsOf(const TTextReader& reader) {
+    return {reader.Data(), reader.Size()};
+}
+
+std::u16string unitsOf(const TUtf8TextReader& reader) {
+    std::u16string units;
+    TextDecoder::utf8From(0).decode(
+        std::string_view(reinterpret_cast<const char*>(reader.Data()), reader.Size()), units);
+    return units;
+}
+
+// Reads to the end, or to the error, releasing everything buffered at each ReadMore when
+// `release` is set and nothing otherwise, and records each step.
+template <typename Reader>
+std::vector<ReadStep> readSteps(Reader& reader, bool release) {
+    std::vector<ReadStep> steps;
+    for (;;) {
+        ReadStep step;
+        try {
+            step.more = reader.ReadMore(release ? reader.Size() : 0);
+        } catch (const EEncodingError& error) {
+            step.errorOffset = error.ByteOffset();
+        }
+        step.buffered = unitsOf(reader);
+        steps.push_back(step);
+        if (!step.more) {
+            return steps;
+        }
+    }
+}
+
+// The UTF-8 reader meets every block where the UTF-16 reader does: after each ReadMore
+// it holds the same characters, and an error is raised by the same ReadMore at the same
+// offset, at every block size, so marks and characters are cut at every place.
+TEST(Utf8StreamReader, HoldsWhatTheStreamReaderHoldsAtEveryStep) {
+    TempFolder folder;
+    std::vector<std::string> inputs;
+    for (const ValidCase& c : validCases()) {
+        inputs.push_back(c.bytes);
+    }
+    for (const InvalidCase& c : invalidCases()) {
+        inputs.push_back(c.bytes);
+    }
+    inputs.push_back(mixedText(300).bytes);
+    inputs.push_back(mixedText(200).bytes + "\xF0\x9F\x98");
+    inputs.push_back("\xEF\xBB\xBF" + mixedText(100).bytes + "\xC3\x28" + mixedText(100).bytes);
+    for (const std::string& bytes : inputs) {
+        if (TextDecoder::mayBeUtf16(bytes)) {
+            continue;
+        }
+        const std::string file = folder.write("case.json", bytes);
+        for (std::size_t blockSize = 1; blockSize <= 31; ++blockSize) {
+            for (const bool release : {false, true}) {
+                TStreamReader units(file, blockSize);
+                TUtf8StreamReader utf8(BlockFeed(file, blockSize));
+                EXPECT_EQ(readSteps(utf8, release), readSteps(units, release))
+                    << testing::PrintToString(bytes) << ", block size " << blockSize;
+            }
+        }
+    }
+}
+
+TEST(Utf8StreamReader, RefusesTextThatMayBeUtf16) {
+    TempFolder folder;
+    for (const std::string& bytes : {"\xFF\xFE{\0}\0"s, "\xFE\xFF\0{\0}"s, "\xFF"s, "\xFE\x41"s}) {
+        EXPECT_THROW(TUtf8StreamReader(BlockFeed(folder.write("a.json", bytes))), Exception);
+    }
+}
+
+// The first block looked at to choose a reader is the first block read, also from a pipe.
+TEST(Utf8StreamReader, ReadsOnFromTheFirstBlockOfAPipe) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const ValidCase mixed = mixedText(100000);
+    std::thread writer([&] {
+        std::string_view rest = mixed.bytes;
+        while (!rest.empty()) {
+            const ssize_t written =
+                write(pipeEnds[1], rest.data(), std::min<std::size_t>(rest.size(), 1001));
+            if (written <= 0) {
+                break;
+            }
+            rest.remove_prefix(static_cast<std::size_t>(written));
+        }
+        close(pipeEnds[1]);
+    });
+    std::u16string text;
+    {
+        BlockFeed feed(pipeEnds[0], 4096);
+        EXPECT_FALSE(TextDecoder::mayBeUtf16(feed.first()));
+        TUtf8StreamReader reader(std::move(feed));
+        while (reader.ReadMore(reader.Size())) {
+            text += unitsOf(reader);
+        }
+        reader.Close();
+    }
+    writer.join();
+    EXPECT_EQ(text, mixed.text);
+    EXPECT_NE(fcntl(pipeEnds[0], F_GETFD), -1);
+    close(pipeEnds[0]);
 }
 
 TEST(StreamReader, LargeFileInDefaultBlocks) {
