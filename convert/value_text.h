@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "convert/node_texts.h"
 #include "platform/decimal_separator.h"
@@ -31,30 +32,43 @@ private:
     char16_t separator_ = u'.';
 };
 
+// The functions below write UTF-16 units or UTF-8 bytes, as the reader read the text;
+// the texts are the same characters either way.
+
 // Appends the value text of the reader's current scalar token (Integer, Float, String,
 // Boolean or Null) and returns its kind. Float texts use the user's decimal separator as
 // it is now. Raises Exception for a token kind without a value text.
-ValueKind appendValueText(std::u16string& out, TJsonToken token, const TValue& value);
+template <typename Unit>
+ValueKind appendValueText(std::basic_string<Unit>& out, TJsonToken token,
+                          const BasicValue<Unit>& value);
 
 // As above, float texts taking their separator from `separator`.
-ValueKind appendValueText(std::u16string& out, TJsonToken token, const TValue& value,
-                          DecimalSeparatorOnce& separator);
+template <typename Unit>
+ValueKind appendValueText(std::basic_string<Unit>& out, TJsonToken token,
+                          const BasicValue<Unit>& value, DecimalSeparatorOnce& separator);
 
 // The full 64-bit value in decimal.
-void appendIntegerText(std::u16string& out, std::int64_t value);
+template <typename Unit>
+void appendIntegerText(std::basic_string<Unit>& out, std::int64_t value);
 
 // The value rounded to four decimals in fixed point; "NaN", "Infinity", "-Infinity";
 // beyond the fixed-point range, 15 significant digits, with an exponent ("1E308") from
-// 10^15 on.
-void appendFloatText(std::u16string& out, double value, char16_t decimalSeparator);
+// 10^15 on. A separator that is not ASCII is encoded in UTF-8 text as the output writer
+// encodes it.
+template <typename Unit>
+void appendFloatText(std::basic_string<Unit>& out, double value, char16_t decimalSeparator);
 
 // The string unchanged.
-void appendStringText(std::u16string& out, std::u16string_view value);
+template <typename Unit>
+void appendStringText(std::basic_string<Unit>& out,
+                      std::type_identity_t<std::basic_string_view<Unit>> value);
 
 // "-1" or "0".
-void appendBooleanText(std::u16string& out, bool value);
+template <typename Unit>
+void appendBooleanText(std::basic_string<Unit>& out, bool value);
 
 // "null".
-void appendNullText(std::u16string& out);
+template <typename Unit>
+void appendNullText(std::basic_string<Unit>& out);
 
 }  // namespace tarvo

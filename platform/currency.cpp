@@ -62,12 +62,13 @@ std::int64_t doubleToCurrency(double d) {
     return result;
 }
 
-void appendCurrencyText(std::u16string& out, std::int64_t tenThousandths,
-                        char16_t decimalSeparator) {
+template <typename Unit>
+void appendCurrencyText(std::basic_string<Unit>& out, std::int64_t tenThousandths,
+                        std::basic_string_view<Unit> decimalSeparator) {
     // Written backwards into a buffer and appended whole: one copy for the text.
-    char16_t buffer[32];
-    char16_t* const end = buffer + 32;
-    char16_t* first = end;
+    Unit buffer[32];
+    Unit* const end = buffer + 32;
+    Unit* first = end;
     std::uint64_t magnitude = static_cast<std::uint64_t>(tenThousandths);
     if (tenThousandths < 0) {
         magnitude = 0 - magnitude;
@@ -80,10 +81,12 @@ void appendCurrencyText(std::u16string& out, std::int64_t tenThousandths,
             --digits;
         }
         for (; digits > 0; --digits) {
-            *--first = static_cast<char16_t>(u'0' + fraction % 10);
+            *--first = static_cast<Unit>(u'0' + fraction % 10);
             fraction /= 10;
         }
-        *--first = decimalSeparator;
+        for (std::size_t i = decimalSeparator.size(); i-- > 0;) {
+            *--first = decimalSeparator[i];
+        }
     }
     first = writeDecimalBackwards(first, magnitude / 10000);
     if (tenThousandths < 0) {
@@ -91,5 +94,10 @@ void appendCurrencyText(std::u16string& out, std::int64_t tenThousandths,
     }
     out.append(first, end);
 }
+
+template void appendCurrencyText(std::u16string& out, std::int64_t tenThousandths,
+                                 std::u16string_view decimalSeparator);
+template void appendCurrencyText(std::u8string& out, std::int64_t tenThousandths,
+                                 std::u8string_view decimalSeparator);
 
 }  // namespace tarvo

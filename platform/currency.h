@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tarvo {
 
@@ -17,8 +18,20 @@ std::int64_t doubleToCurrency(double d);
 
 // Appends the value as a decimal fixed-point number: "-" when negative, the integer part,
 // then, only for a non-zero fraction, the separator and up to four digits with trailing
-// zeros removed. No exponent, no "+", no digit grouping.
-void appendCurrencyText(std::u16string& out, std::int64_t tenThousandths,
-                        char16_t decimalSeparator);
+// zeros removed. No exponent, no "+", no digit grouping. In UTF-16 units or UTF-8 bytes;
+// the separator is at most three units.
+template <typename Unit>
+void appendCurrencyText(std::basic_string<Unit>& out, std::int64_t tenThousandths,
+                        std::basic_string_view<Unit> decimalSeparator);
+
+extern template void appendCurrencyText(std::u16string& out, std::int64_t tenThousandths,
+                                        std::u16string_view decimalSeparator);
+extern template void appendCurrencyText(std::u8string& out, std::int64_t tenThousandths,
+                                        std::u8string_view decimalSeparator);
+
+inline void appendCurrencyText(std::u16string& out, std::int64_t tenThousandths,
+                               char16_t decimalSeparator) {
+    appendCurrencyText(out, tenThousandths, std::u16string_view(&decimalSeparator, 1));
+}
 
 }  // namespace tarvo

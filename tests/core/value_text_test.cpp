@@ -16,6 +16,7 @@
 #include "platform/currency.h"
 #include "platform/decimal_separator.h"
 #include "platform/exception.h"
+#include "platform/text/utf8.h"
 
 namespace tarvo {
 namespace {
@@ -326,6 +327,65 @@ TEST(ValueText, AppendsToWhatIsThere) {
     value.SetInt32(5);
     appendValueText(out, TJsonToken::Integer, value);
     EXPECT_EQ(out, u"name:5");
+}
+
+// A UTF-8 walk shows the very texts of a UTF-16 walk: each value text in bytes is the
+// UTF-16 text as the output writer encodes it, whatever the separator, one of several
+// bytes or a lone surrogate included.
+TEST(ValueText, Utf8TextsAreTheUtf16TextsEncoded) {
+    // Compared as plain strings, which the test library can print.
+    const auto encoded = [](std::u16string_view text) {
+        std::string bytes;
+        appendUtf8(bytes, text);
+        return bytes;
+    };
+    const auto plain = [](std::u8string_view bytes) {
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const double floats[] = {1.5,
+                             -0.03125,
+                             1000.0,
+                             123456.78901,
+                             -922337203685477.5808,
+                             922337203685477.6,
+                             9223372036854775808.0,
+                             1e308,
+                             -1.5e-300,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
+    for (const char16_t separator : {u'.', u',', u'\u066B', u'\u2396', char16_t{0xD800}}) {
+        for (const double d : floats) {
+            std::u16string units;
+            std::u8string bytes;
+            appendFloatText(units, d, separator);
+            appendFloatText(bytes, d, separator);
+            EXPECT_EQ(plain(bytes), encoded(units)) << d << " with " << int{separator};
+        }
+    }
+    const auto sameText = [&](TJsonToken token, const auto& setUp) {
+        TValue units;
+        TUtf8Value bytes;
+        setUp(units);
+        setUp(bytes);
+        std::u16string unitText = u"x";
+        std::u8string byteText = u8"x";
+        EXPECT_EQ(appendValueText(byteText, token, bytes), appendValueText(unitText, token, units));
+        EXPECT_EQ(plain(byteText), encoded(unitText));
+    };
+    for (const std::int64_t i : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{2147483648},
+                                 std::numeric_limits<std::int64_t>::min()}) {
+        sameText(TJsonToken::Integer, [i](auto& value) { value.SetInt64(i); });
+    }
+    sameText(TJsonToken::Float, [](auto& value) { value.SetDouble(-2.5); });
+    sameText(TJsonToken::Boolean, [](auto& value) { value.SetBoolean(true); });
+    sameText(TJsonToken::Boolean, [](auto& value) { value.SetBoolean(false); });
+    sameText(TJsonToken::Null, [](auto& value) { value.SetEmpty(); });
+    TUtf8Value string;
+    string.StartString() = u8"Krak\u00F3w \U0001F600";
+    std::u8string stringText;
+    EXPECT_EQ(appendValueText(stringText, TJsonToken::String, string), ValueKind::String);
+    EXPECT_EQ(plain(stringText), "Krak\xC3\xB3w \xF0\x9F\x98\x80");
 }
 
 TEST(ValueText, TokensWithoutValueTextAreRejected) {
