@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace tarvo {
 
@@ -24,6 +25,31 @@ enum IconIndex : int {
 };
 
 inline constexpr std::u16string_view kRootCaption = u"JSON";
+
+namespace detail {
+// An ASCII text's UTF-8 bytes, made from its UTF-16 form when compiled, so that each text
+// is spelled once.
+template <std::size_t kSize>
+struct AsciiBytes {
+    explicit constexpr AsciiBytes(std::u16string_view text) {
+        for (std::size_t i = 0; i < kSize; ++i) {
+            bytes[i] = static_cast<char8_t>(text[i]);
+        }
+    }
+    char8_t bytes[kSize] = {};
+};
+inline constexpr AsciiBytes<kRootCaption.size()> kRootCaptionBytes(kRootCaption);
+}  // namespace detail
+
+// The root's caption in the units of the text walked: UTF-16, or UTF-8 bytes.
+template <typename Unit>
+constexpr std::basic_string_view<Unit> rootCaption() {
+    if constexpr (std::is_same_v<Unit, char8_t>) {
+        return {detail::kRootCaptionBytes.bytes, kRootCaption.size()};
+    } else {
+        return kRootCaption;
+    }
+}
 
 // The pieces below are string_view literals, whose lengths are known when compiled rather
 // than counted at every line.

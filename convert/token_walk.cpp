@@ -5,6 +5,7 @@
 #include "convert/node_texts.h"
 #include "convert/value_name.h"
 #include "convert/value_text.h"
+#include "platform/json/lane_scan.h"
 
 namespace tarvo {
 namespace {
@@ -52,8 +53,8 @@ private:
         const std::basic_string_view<Unit> path = reader_.Path();
         const bool isRoot = stack_.empty();
         const BasicObjectStep<Unit> step{isRoot ? kNoParent : stack_.back().id, depth(),
-                                         isRoot ? kRootCaption : path, path};
-        charge(step.caption.size());
+                                         isRoot ? rootCaption<Unit>() : path, path};
+        charge(step.caption);
         sink_.objectNode(step);
         stack_.push_back({nextId_++, isRoot ? 0 : path.size()});
     }
@@ -74,15 +75,18 @@ private:
         const bool isRoot = stack_.empty();
         const std::basic_string_view<Unit> name =
             isRoot ? path : valueName(path, stack_.back().captionLength);
-        charge(name.size());
+        charge(name);
         sink_.valueNode({isRoot ? kNoParent : stack_.back().id, depth(), name, text, kind});
         ++nextId_;
     }
 
     std::uint32_t depth() const { return static_cast<std::uint32_t>(stack_.size()); }
 
-    void charge(std::size_t captionUnits) {
-        captionUnits_ += captionUnits;
+    // The budget counts UTF-16 units whatever the text's form, so that a document over it
+    // fails at the same node whichever way it is read.
+    void charge(std::basic_string_view<Unit> caption) {
+        captionUnits_ +=
+            static_cast<std::size_t>(Utf16Length(caption.data(), caption.data() + caption.size()));
         if (captionUnits_ > limits_.captionBudget) {
             throw Exception(
                 "The document is too large to show: its captions would exceed the memory set "
@@ -115,5 +119,6 @@ void walkTokens(BasicJsonReader<Unit>& reader, BasicTreeSink<Unit>& sink,
 }
 
 template void walkTokens(TJsonReader& reader, TreeSink& sink, const WalkLimits& limits);
+template void walkTokens(TUtf8JsonReader& reader, Utf8TreeSink& sink, const WalkLimits& limits);
 
 }  // namespace tarvo

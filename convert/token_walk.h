@@ -26,5 +26,7 @@ void walkTokens(BasicJsonReader<Unit>& reader, BasicTreeSink<Unit>& sink,
                 const WalkLimits& limits = {});
 
 extern template void walkTokens(TJsonReader& reader, TreeSink& sink, const WalkLimits& limits);
+extern template void walkTokens(TUtf8JsonReader& reader, Utf8TreeSink& sink,
+                                const WalkLimits& limits);
 
 }  // namespace tarvo

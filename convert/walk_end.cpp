@@ -2,7 +2,8 @@
 
 namespace tarvo {
 
-WalkEnd walkEndOf(const TJsonReader& reader) {
+template <typename Unit>
+WalkEnd walkEndOf(const BasicJsonReader<Unit>& reader) {
     WalkEnd end;
     end.openContainers = reader.Depth();
     end.kind = end.openContainers == 0 ? WalkEnd::Kind::Complete : WalkEnd::Kind::QuietEnd;
@@ -42,5 +43,8 @@ std::string walkEndNotice(const WalkEnd& end) {
     }
     return "Stopped: " + end.message;
 }
+
+template WalkEnd walkEndOf(const TJsonReader& reader);
+template WalkEnd walkEndOf(const TUtf8JsonReader& reader);
 
 }  // namespace tarvo

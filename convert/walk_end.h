@@ -25,13 +25,17 @@ struct WalkEnd {
     std::int64_t position = 0;       // ReaderError
 };
 
-// The end of a walk whose reader returned no more tokens.
-WalkEnd walkEndOf(const TJsonReader& reader);
+// The end of a walk whose reader, of UTF-16 text or of UTF-8 bytes, returned no more tokens.
+template <typename Unit>
+WalkEnd walkEndOf(const BasicJsonReader<Unit>& reader);
 // The end of a walk that raised `failure`.
 WalkEnd walkEndOf(std::exception_ptr failure);
 
 // "Stopped at line 3, position 17: <message>" or "The text ends inside 2 open containers";
 // empty for a complete walk. UTF-8.
 std::string walkEndNotice(const WalkEnd& end);
+
+extern template WalkEnd walkEndOf(const TJsonReader& reader);
+extern template WalkEnd walkEndOf(const TUtf8JsonReader& reader);
 
 }  // namespace tarvo
