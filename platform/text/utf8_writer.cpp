@@ -1,6 +1,7 @@
 #include "platform/text/utf8_writer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/text/utf16.h"
@@ -82,6 +83,18 @@ void Utf8Writer::writeEncoded(std::u16string_view text) {
         used_ = static_cast<std::size_t>(writeUtf8(buffer_.get() + used_, text.substr(0, units)) -
                                          buffer_.get());
         text.remove_prefix(units);
+    }
+}
+
+void Utf8Writer::writeBytes(std::u8string_view bytes) {
+    while (!bytes.empty()) {
+        if (used_ == capacity_) {
+            flush();
+        }
+        const std::size_t run = std::min(bytes.size(), capacity_ - used_);
+        std::memcpy(buffer_.get() + used_, bytes.data(), run);
+        used_ += run;
+        bytes.remove_prefix(run);
     }
 }
 

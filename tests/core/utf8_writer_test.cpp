@@ -74,5 +74,38 @@ TEST(Utf8Writer, LongTextDrainsInPiecesNoLargerThanTheBuffer) {
     EXPECT_EQ(out, expected);
 }
 
+// UTF-8 texts of every length up to past the buffer, mixed with UTF-16 ones, come out as
+// they went in wherever the buffer ends.
+TEST(Utf8Writer, CopiesUtf8TextsWhereverTheBufferEnds) {
+    std::vector<std::u8string> texts;
+    for (std::size_t length = 0; length < 45; ++length) {
+        std::u8string text;
+        for (std::size_t i = 0; i < length; ++i) {
+            text += static_cast<char8_t>(i % 3 == 0 ? 0xC3 : i % 3 == 1 ? 0xA9 : u8'a' + i % 26);
+        }
+        texts.push_back(text);
+    }
+    std::string expected;
+    for (const std::u8string& text : texts) {
+        expected.append(text.begin(), text.end());
+        expected += "\xE2\x82\xAC";
+    }
+    for (std::size_t capacity = Utf8Writer::kMinCapacity; capacity < 40; ++capacity) {
+        std::string out;
+        Utf8Writer writer(
+            [&](std::string_view bytes) {
+                EXPECT_LE(bytes.size(), capacity);
+                out += bytes;
+            },
+            capacity);
+        for (const std::u8string& text : texts) {
+            writer.write(std::u8string_view(text));
+            writer.write(u"\u20AC");
+        }
+        writer.flush();
+        EXPECT_EQ(out, expected) << "capacity " << capacity;
+    }
+}
+
 }  // namespace
 }  // namespace tarvo
