@@ -6,17 +6,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
-#include "convert/node_texts.h"
-#include "convert/token_walk.h"
-#include "convert/walk_end.h"
 #include "platform/error_text.h"
-#include "platform/json/json_reader.h"
-#include "platform/text/stream_reader.h"
+#include "platform/text/block_feed.h"
 #include "platform/text/utf8_writer.h"
+#include "tools/dump_printers.h"
+#include "tools/dump_text.h"
 #include "tools/one_line.h"
 
 namespace {
@@ -25,12 +24,6 @@ using namespace tarvo;
 
 constexpr const char* kUsage =
     "usage: tarvo-dump [--tree] FILE   (FILE - reads standard input), or tarvo-dump --version\n";
-
-// Output lost on the way out: reported, never taken for success.
-class EWriteError : public Exception {
-public:
-    using Exception::Exception;
-};
 
 [[noreturn]] void raiseWriteError() {
     const int error = errno;
@@ -46,84 +39,10 @@ void writeOut(std::string_view bytes) {
     }
 }
 
-// The output, encoded to UTF-8 as it is put together and written in large pieces, so that
-// neither a line nor the output is ever held whole.
-class Output {
-public:
-    Output() : writer_(writeOut) {}
-    Utf8Writer& writer() { return writer_; }
-    void lineDone() { writer_.write('\n'); }
-    void flush() { writer_.flush(); }
-
-private:
-    Utf8Writer writer_;
-};
-
-// Puts a line's pieces (node_texts.h) to the output.
-struct PutTo {
-    Utf8Writer& out;
-    void operator()(std::u16string_view piece) const { out.write(piece); }
-};
-
-// The listing: a section line per object with a path, a key line per value.
-class ListingPrinter final : public TreeSink {
-public:
-    explicit ListingPrinter(Output& out) : out_(out) {}
-    void objectNode(const ObjectStep& step) override {
-        if (!step.path.empty()) {
-            putSectionLine(PutTo{out_.writer()}, step.path);
-            out_.lineDone();
-        }
-    }
-    void valueNode(const ValueStep& step) override {
-        putKeyLine(PutTo{out_.writer()}, step.name, step.text, step.kind);
-        out_.lineDone();
-    }
-    void finish() override { out_.flush(); }
-
-private:
-    Output& out_;
-};
-
-// The tree: a line per node in creation order, indented two spaces per level, with the
-// icon index before the caption.
-class TreePrinter final : public TreeSink {
-public:
-    explicit TreePrinter(Output& out) : out_(out) {}
-    void objectNode(const ObjectStep& step) override {
-        startLine(step.depth, kIconObject);
-        out_.writer().write(step.caption);
-        out_.lineDone();
-    }
-    void valueNode(const ValueStep& step) override {
-        startLine(step.depth, kindIcon(step.kind));
-        putValueCaption(PutTo{out_.writer()}, step.name, step.text, step.kind);
-        out_.lineDone();
-    }
-    void finish() override { out_.flush(); }
-
-private:
-    void startLine(std::uint32_t depth, int icon) {
-        out_.writer().write(' ', 2 * std::size_t{depth});
-        out_.writer().write(static_cast<char>('0' + icon));
-        out_.writer().write(' ');
-    }
-    Output& out_;
-};
-
 // Reports on one line of stderr.
 int fail(int status, const std::string& message) {
     std::fprintf(stderr, "tarvo-dump: %s\n", oneLine(message).c_str());
     return status;
-}
-
-// Says where the file stops being text, so the place can be found with a byte editor.
-std::string encodingErrorText(const EEncodingError& e) {
-    std::string text = errorBoxText(e.what());
-    if (const auto offset = e.ByteOffset()) {
-        text += " The first invalid byte is at offset " + std::to_string(*offset) + ".";
-    }
-    return text;
 }
 
 int run(int argc, char** argv) {
@@ -153,32 +72,23 @@ int run(int argc, char** argv) {
         return 2;
     }
 
-    std::unique_ptr<TStreamReader> text;
+    std::optional<BlockFeed> feed;
     try {
-        text = std::strcmp(file, "-") == 0 ? std::make_unique<TStreamReader>(STDIN_FILENO)
-                                           : std::make_unique<TStreamReader>(file);
+        if (std::strcmp(file, "-") == 0) {
+            feed.emplace(STDIN_FILENO);
+        } else {
+            feed.emplace(file);
+        }
     } catch (const Exception& e) {
         return fail(2, errorBoxText(e.what()));
     }
 
-    Output out;
-    ListingPrinter listing(out);
-    TreePrinter treePrinter(out);
-    TreeSink& sink = tree ? static_cast<TreeSink&>(treePrinter) : listing;
-    TJsonTextReader json(*text);
-    try {
-        walkTokens(json, sink);
-    } catch (const EEncodingError& e) {
-        return fail(2, encodingErrorText(e));
-    } catch (const EWriteError&) {
-        throw;  // reported as every failed write is
-    } catch (const Exception& e) {
-        return fail(1, e.what());
-    }
-    // Ending inside open containers is no error, but the user should know the rest is
-    // missing.
-    if (const std::string notice = walkEndNotice(walkEndOf(json)); !notice.empty()) {
-        fail(0, notice);
+    // The output, encoded to UTF-8 as it is put together and written in large pieces, so
+    // that neither a line nor the output is ever held whole.
+    Utf8Writer out(writeOut);
+    const DumpEnd end = dumpFeed(std::move(*feed), tree, out);
+    if (end.status != 0 || !end.message.empty()) {
+        return fail(end.status, end.message);
     }
     return 0;
 }

@@ -1,0 +1,68 @@
+#include "tools/dump_text.h"
+
+#include <utility>
+
+#include "convert/walk_end.h"
+#include "platform/error_text.h"
+#include "platform/text/stream_reader.h"
+#include "platform/text/utf8_stream_reader.h"
+#include "tools/dump_printers.h"
+
+namespace tarvo {
+
+namespace {
+
+// Says where the file stops being text, so the place can be found with a byte editor.
+std::string encodingErrorText(const EEncodingError& e) {
+    std::string text = errorBoxText(e.what());
+    if (const auto offset = e.ByteOffset()) {
+        text += " The first invalid byte is at offset " + std::to_string(*offset) + ".";
+    }
+    return text;
+}
+
+}  // namespace
+
+template <typename Unit>
+DumpEnd dumpJson(BasicJsonReader<Unit>& json, bool tree, Utf8Writer& out,
+                 const WalkLimits& limits) {
+    ListingPrinter<Unit> listing(out);
+    TreePrinter<Unit> treePrinter(out);
+    BasicTreeSink<Unit>& sink = tree ? static_cast<BasicTreeSink<Unit>&>(treePrinter) : listing;
+    try {
+        walkTokens(json, sink, limits);
+    } catch (const EEncodingError& e) {
+        return {2, encodingErrorText(e)};
+    } catch (const EWriteError&) {
+        throw;  // reported as every failed write is
+    } catch (const Exception& e) {
+        return {1, e.what()};
+    }
+    // Ending inside open containers is no error, but the user should know the rest is
+    // missing.
+    return {0, walkEndNotice(walkEndOf(json))};
+}
+
+template DumpEnd dumpJson(TJsonReader& json, bool tree, Utf8Writer& out, const WalkLimits& limits);
+template DumpEnd dumpJson(TUtf8JsonReader& json, bool tree, Utf8Writer& out,
+                          const WalkLimits& limits);
+
+DumpEnd dumpFeed(BlockFeed feed, bool tree, Utf8Writer& out, const WalkLimits& limits) {
+    bool utf16 = false;
+    try {
+        utf16 = TextDecoder::mayBeUtf16(feed.first());
+    } catch (const Exception& e) {
+        // As the walk reports a failed read.
+        return {1, e.what()};
+    }
+    if (utf16) {
+        TStreamReader text(std::move(feed));
+        TJsonTextReader json(text);
+        return dumpJson(json, tree, out, limits);
+    }
+    TUtf8StreamReader text(std::move(feed));
+    TUtf8JsonTextReader json(text);
+    return dumpJson(json, tree, out, limits);
+}
+
+}  // namespace tarvo
