@@ -32,36 +32,40 @@ public:
     // be read twice. Only before the first next(). Raises Exception when reading fails.
     std::string_view first();
 
-    // Reads the next block and hands it to `take`, which gives it to decoder(). False, with
-    // `take` not called, at the end of the file, where the decoder raises EEncodingError for
-    // a file cut short inside a character. Raises Exception when reading fails.
+    // Reads the next block to `to`, which has room for blockSize() bytes, and hands it to
+    // `take`, which gives it to decoder(). False, with `take` not called, at the end of the
+    // file, where the decoder raises EEncodingError for a file cut short inside a
+    // character. Raises Exception when reading fails.
     template <typename Take>
-    bool next(Take&& take) {
-        const std::string_view block = nextBlock();
-        if (block.empty()) {
+    bool next(char* to, Take&& take) {
+        const std::size_t count = nextBlock(to);
+        if (count == 0) {
             return false;
         }
-        take(block);
+        take(std::string_view(to, count));
         readAheadWhenCut();
         return true;
     }
 
+    std::size_t blockSize() const { return blockSize_; }
     TextDecoder& decoder() { return decoder_; }
-    bool exhausted() const { return exhausted_; }
 
     // Closes an owned file; a closed feed is exhausted.
     void close();
 
 private:
-    std::string_view nextBlock();
+    std::size_t nextBlock(char* to);
+    void readAhead();
     void readAheadWhenCut();
 
     // Held apart, so that a feed can be handed on once its first block has been read.
     std::unique_ptr<InputFile> file_;
     TextDecoder decoder_;
     std::size_t blockSize_;
-    std::unique_ptr<char[]> block_;
-    bool readAhead_ = false;  // block_ holds the next block, read but not yet fed
+    // The next block when it had to be read before its turn; made when first needed, as
+    // blocks are otherwise read straight to where their reader wants them.
+    std::unique_ptr<char[]> ahead_;
+    bool readAhead_ = false;
     std::size_t aheadSize_ = 0;
     bool exhausted_ = false;
 };

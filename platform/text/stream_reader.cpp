@@ -11,7 +11,8 @@ TStreamReader::TStreamReader(const std::string& fileName, std::size_t blockSize)
 TStreamReader::TStreamReader(int descriptor, std::size_t blockSize)
     : TStreamReader(BlockFeed(descriptor, blockSize)) {}
 
-TStreamReader::TStreamReader(BlockFeed feed) : feed_(std::move(feed)) {
+TStreamReader::TStreamReader(BlockFeed feed)
+    : feed_(std::move(feed)), block_(std::make_unique_for_overwrite<char[]>(feed_.blockSize())) {
     refreshView();
 }
 
@@ -25,7 +26,7 @@ bool TStreamReader::ReadMore(std::size_t consumed) {
     };
     try {
         // A block may end inside the first character and so decode to nothing yet.
-        while (text_.size() == before && feed_.next(decode)) {
+        while (text_.size() == before && feed_.next(block_.get(), decode)) {
         }
     } catch (...) {
         // Nothing of the block that failed is handed out, and the view stays valid.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "platform/text/block_feed.h"
@@ -35,6 +36,7 @@ private:
     void refreshView();
 
     BlockFeed feed_;
+    std::unique_ptr<char[]> block_;
     // Decoded straight into its room, which is never filled beforehand.
     UnitBuffer text_;
 };

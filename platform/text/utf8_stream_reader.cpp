@@ -24,10 +24,12 @@ bool TUtf8StreamReader::ReadMore(std::size_t consumed) {
     bytes_.eraseFront(consumed);
     handedOut_ -= consumed;
     const std::size_t before = handedOut_;
+    const auto takeBlock = [this](std::string_view block) { take(block.size()); };
     try {
-        // A block may end inside the first character and so add nothing yet.
+        // A block may end inside the first character and so add nothing yet. Each is read
+        // straight into the buffer, after what it holds.
         while (handedOut_ == before &&
-               feed_.next([this](std::string_view block) { take(block); })) {
+               feed_.next(reinterpret_cast<char*>(bytes_.room(feed_.blockSize())), takeBlock)) {
         }
     } catch (...) {
         // Nothing of the block that failed is handed out, and the view stays valid.
@@ -40,10 +42,11 @@ bool TUtf8StreamReader::ReadMore(std::size_t consumed) {
     return handedOut_ > before;
 }
 
-void TUtf8StreamReader::take(std::string_view block) {
+void TUtf8StreamReader::take(std::size_t count) {
     TextDecoder& decoder = feed_.decoder();
-    decoder.check(block);
-    bytes_.append(reinterpret_cast<const char8_t*>(block.data()), block.size());
+    decoder.check(
+        std::string_view(reinterpret_cast<const char*>(bytes_.data()) + bytes_.size(), count));
+    bytes_.resize(bytes_.size() + count);
     handedOut_ = bytes_.size() - decoder.heldBytes();
     // The decoder holds the first bytes back until it knows whether they are a mark.
     if (!markDropped_ && handedOut_ != 0) {

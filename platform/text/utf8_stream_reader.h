@@ -27,7 +27,8 @@ public:
     void Close() override;
 
 private:
-    void take(std::string_view block);
+    // Checks the `count` bytes just read after the buffer's end and takes them in.
+    void take(std::size_t count);
     void refreshView();
 
     BlockFeed feed_;
