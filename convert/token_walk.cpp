@@ -1,5 +1,8 @@
 #include "convert/token_walk.h"
 
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "convert/node_texts.h"
@@ -19,6 +22,37 @@ struct OpenObject {
     // object ("JSON") removes nothing from its members' names, recorded as length 0.
     std::size_t captionLength;
 };
+
+// The UTF-16 units of a caption, which the budget counts.
+std::size_t utf16Units(std::u16string_view caption) {
+    return caption.size();
+}
+
+// Most captions in bytes are short names all in ASCII, told so by two overlapping loads
+// without counting their characters; others are counted.
+std::size_t utf16Units(std::u8string_view caption) {
+    const std::size_t size = caption.size();
+    const char8_t* const bytes = caption.data();
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    if (size >= 8 && size <= 16) {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::memcpy(&head, bytes, 8);
+        std::memcpy(&tail, bytes + size - 8, 8);
+        if (((head | tail) & kHighBits) == 0) {
+            return size;
+        }
+    } else if (size >= 4 && size < 8) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, bytes, 4);
+        std::memcpy(&tail, bytes + size - 4, 4);
+        if (((head | tail) & static_cast<std::uint32_t>(kHighBits)) == 0) {
+            return size;
+        }
+    }
+    return static_cast<std::size_t>(Utf16Length(bytes, bytes + size));
+}
 
 template <typename Unit>
 class Walk {
@@ -85,8 +119,7 @@ private:
     // The budget counts UTF-16 units whatever the text's form, so that a document over it
     // fails at the same node whichever way it is read.
     void charge(std::basic_string_view<Unit> caption) {
-        captionUnits_ +=
-            static_cast<std::size_t>(Utf16Length(caption.data(), caption.data() + caption.size()));
+        captionUnits_ += utf16Units(caption);
         if (captionUnits_ > limits_.captionBudget) {
             throw Exception(
                 "The document is too large to show: its captions would exceed the memory set "

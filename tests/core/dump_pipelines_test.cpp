@@ -215,10 +215,20 @@ TEST(DumpPipelines, CaptionBudgetStopsAtTheSameNode) {
                                : "{\"ab\":";
     }
     nested += "1" + std::string(30, '}');
-    const std::string flat = "{\"\xE2\x82\xAC\xE2\x82\xAC\":1,\"ab\":2,\"\xF0\x9F\x98\x80\":3}";
+    // Names of every length up to past sixteen bytes, with their one character beyond
+    // ASCII at the start, in the middle or at the end.
+    std::string flat = "{";
+    for (std::size_t length = 0; length <= 18; ++length) {
+        for (const std::size_t at : {std::size_t{0}, length / 2, length}) {
+            std::string name(length, 'n');
+            name.insert(at, length % 2 == 0 ? "\xF0\x9F\x98\x80" : "\xC3\xA9");
+            flat += "\"" + name + "\":" + std::to_string(length) + ",";
+        }
+    }
+    flat += "\"ab\":{\"abcdef\":{\"\xE2\x82\xAC\":1}}}";
     TempFile file;
     for (const std::string& text : {nested, flat}) {
-        for (std::size_t budget = 0; budget < 200; ++budget) {
+        for (std::size_t budget = 0; budget < 500; ++budget) {
             expectSameDumps(file.write(text), {5, BlockFeed::kDefaultBlockSize},
                             testing::PrintToString(text) + ", budget " + std::to_string(budget),
                             WalkLimits{.captionBudget = budget});
