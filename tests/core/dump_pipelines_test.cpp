@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -202,6 +203,82 @@ TEST(DumpPipelines, TrickyTextsDumpAlike) {
     TempFile file;
     for (const std::string& text : texts) {
         expectSameDumps(file.write(text), smallBlocks(), testing::PrintToString(text));
+    }
+}
+
+// Random documents of pieces that matter to the two ways of reading, cut into blocks of
+// random sizes: marks, characters of every length, escapes, line ends, comments, lenient
+// syntax and invalid bytes, where a block boundary may fall anywhere among them.
+TEST(DumpPipelines, RandomTextsDumpAlike) {
+    const std::vector<std::string> pieces = {
+        "{",
+        "}",
+        "[",
+        "]",
+        ",",
+        ":",
+        "\"",
+        "'",
+        " ",
+        "\t",
+        "\r",
+        "\n",
+        "\r\n",
+        "a",
+        "1",
+        "-",
+        ".5",
+        "e3",
+        "0x1F",
+        "true",
+        "null",
+        "NaN",
+        "-Infinity",
+        "/*",
+        "*/",
+        "//",
+        "new Date(",
+        ")",
+        "\\",
+        "\\u",
+        "\\ud83d",
+        "\\ude00",
+        "00e9",
+        "\\n",
+        "\xC3\xA9",
+        "\xE2\x82\xAC",
+        "\xF0\x9F\x98\x80",
+        "\xEF\xBB\xBF",
+        "\xE2\x80\xA8",
+        "\xC2\x85",
+        "\x80",
+        "\xC3",
+        "\xF0\x9F",
+        "\xED\xA0\x80",
+        "{\"k\xC3\xA9\":",
+        "[\"\xF0\x9F\x98\x80\",",
+        "\"na\xC3\xAFve\":\"caf\xC3\xA9\"",
+        "{\"a\":[1,2.5,\"s\",null,true]},",
+    };
+    std::mt19937 random(20261215);
+    TempFile file;
+    for (int round = 0; round < 600; ++round) {
+        std::string text;
+        // Mostly whole documents, so that many reach far before they stop.
+        const bool wrapped = random() % 2 == 0;
+        if (wrapped) {
+            text += "[";
+        }
+        const int count = 1 + static_cast<int>(random() % 30);
+        for (int i = 0; i < count; ++i) {
+            text += random() % 3 == 0 ? pieces[random() % pieces.size()]
+                                      : pieces[pieces.size() - 1 - random() % 4];
+        }
+        if (wrapped && random() % 2 == 0) {
+            text += "{}]";
+        }
+        const std::size_t blockSize = 1 + random() % 9;
+        expectSameDumps(file.write(text), {blockSize}, testing::PrintToString(text));
     }
 }
 
