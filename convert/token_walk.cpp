@@ -21,6 +21,9 @@ struct OpenObject {
     // The object's caption is its path, which every path inside it begins with; a root
     // object ("JSON") removes nothing from its members' names, recorded as length 0.
     std::size_t captionLength;
+    // The caption's length in UTF-16 units (0 for a root), so that the caption of an object
+    // inside it is charged by counting only what its path adds.
+    std::size_t captionUnits;
 };
 
 // The UTF-16 units of a caption, which the budget counts.
@@ -88,9 +91,12 @@ private:
         const bool isRoot = stack_.empty();
         const BasicObjectStep<Unit> step{isRoot ? kNoParent : stack_.back().id, depth(),
                                          isRoot ? rootCaption<Unit>() : path, path};
-        charge(step.caption);
+        const std::size_t units = isRoot ? rootCaption<Unit>().size()
+                                         : stack_.back().captionUnits +
+                                               utf16Units(path.substr(stack_.back().captionLength));
+        charge(units);
         sink_.objectNode(step);
-        stack_.push_back({nextId_++, isRoot ? 0 : path.size()});
+        stack_.push_back({nextId_++, isRoot ? 0 : path.size(), isRoot ? 0 : units});
     }
 
     void addChild() {
@@ -109,7 +115,7 @@ private:
         const bool isRoot = stack_.empty();
         const std::basic_string_view<Unit> name =
             isRoot ? path : valueName(path, stack_.back().captionLength);
-        charge(name);
+        charge(utf16Units(name));
         sink_.valueNode({isRoot ? kNoParent : stack_.back().id, depth(), name, text, kind});
         ++nextId_;
     }
@@ -118,8 +124,8 @@ private:
 
     // The budget counts UTF-16 units whatever the text's form, so that a document over it
     // fails at the same node whichever way it is read.
-    void charge(std::basic_string_view<Unit> caption) {
-        captionUnits_ += utf16Units(caption);
+    void charge(std::size_t captionUnits) {
+        captionUnits_ += captionUnits;
         if (captionUnits_ > limits_.captionBudget) {
             throw Exception(
                 "The document is too large to show: its captions would exceed the memory set "
