@@ -17,9 +17,12 @@
 #include "convert/node_texts.h"
 #include "convert/token_walk.h"
 #include "platform/json/json_reader.h"
+#include "platform/text/block_feed.h"
 #include "platform/text/file_text.h"
 #include "platform/text/stream_reader.h"
 #include "platform/text/string_reader.h"
+#include "platform/text/utf8_writer.h"
+#include "tools/dump_text.h"
 
 namespace tarvo::fuzz {
 
@@ -265,13 +268,19 @@ inline WalkLimits fuzzLimits() {
     return limits;
 }
 
-// The walk over a file read a few bytes at a time, as tarvo-dump reads one.
-inline WalkOutcome streamWalk(std::string_view bytes, std::size_t blockSize) {
+// A file in memory holding `bytes`, open for reading from its start.
+inline int memoryFile(std::string_view bytes) {
     const int fd = memfd_create("fuzz-input", 0);
     require(fd >= 0, "memfd_create");
     require(write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()),
             "write to memfd");
     require(lseek(fd, 0, SEEK_SET) == 0, "lseek");
+    return fd;
+}
+
+// The walk over a file read a few bytes at a time, as tarvo-dump reads one.
+inline WalkOutcome streamWalk(std::string_view bytes, std::size_t blockSize) {
+    const int fd = memoryFile(bytes);
     WalkOutcome outcome;
     {
         TStreamReader text(fd, blockSize);
@@ -282,8 +291,48 @@ inline WalkOutcome streamWalk(std::string_view bytes, std::size_t blockSize) {
     return outcome;
 }
 
+// What tarvo-dump printed and said, and its status.
+struct DumpOutcome {
+    std::string out;
+    int status = 0;
+    std::string message;
+};
+
+// tarvo-dump's output for the bytes as a file, as it reads one (a UTF-8 file as its bytes),
+// or decoded to UTF-16 whatever its form.
+inline DumpOutcome dumpOutcome(std::string_view bytes, std::size_t blockSize, bool tree,
+                               bool decoded) {
+    const int fd = memoryFile(bytes);
+    DumpOutcome outcome;
+    {
+        Utf8Writer writer([&outcome](std::string_view piece) { outcome.out += piece; }, 64);
+        DumpEnd end;
+        if (decoded) {
+            TStreamReader text(fd, blockSize);
+            TJsonTextReader reader(text);
+            end = dumpJson(reader, tree, writer, fuzzLimits());
+        } else {
+            end = dumpFeed(BlockFeed(fd, blockSize), tree, writer, fuzzLimits());
+        }
+        outcome.status = end.status;
+        outcome.message = std::move(end.message);
+    }
+    close(fd);
+    return outcome;
+}
+
+// Reading a UTF-8 file as its bytes prints what decoding it prints, and ends the same way.
+inline void checkDumpsAlike(std::string_view bytes, std::size_t blockSize, bool tree) {
+    const DumpOutcome asBytes = dumpOutcome(bytes, blockSize, tree, false);
+    const DumpOutcome decoded = dumpOutcome(bytes, blockSize, tree, true);
+    require(asBytes.out == decoded.out, "tarvo-dump printed otherwise reading bytes");
+    require(asBytes.status == decoded.status && asBytes.message == decoded.message,
+            "tarvo-dump ended otherwise reading bytes", asBytes.message + " / " + decoded.message);
+}
+
 // Bytes as a file: decoded whole and walked, then read through the stream reader in small
-// blocks, which must give the same steps and end the same way.
+// blocks, which must give the same steps and end the same way; and dumped by tarvo-dump
+// both ways.
 inline void checkWalk(std::string_view bytes) {
     std::u16string text;
     bool decoded = true;
@@ -293,6 +342,7 @@ inline void checkWalk(std::string_view bytes) {
         decoded = false;
     }
     const std::size_t blockSize = 1 + bytes.size() % 13;
+    checkDumpsAlike(bytes, blockSize, bytes.size() % 2 == 1);
     if (!decoded) {
         require(streamWalk(bytes, blockSize).error.has_value(),
                 "the stream reader took bytes that do not decode");
