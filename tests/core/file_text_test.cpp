@@ -215,6 +215,20 @@ std::string openErrorOf(const std::string& fileName) {
 // Reads the whole text from `reader`. At each step it releases all of the buffer, or only
 // half of it, and checks that the rest stays at the front and that one step adds no more
 // than a block's worth.
+// Writes `bytes` to a pipe in odd chunks, so that reads end at arbitrary places, then
+// closes it.
+void writeInOddChunks(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written =
+            write(descriptor, bytes.data(), std::min<std::size_t>(bytes.size(), 1001));
+        if (written <= 0) {
+            break;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    close(descriptor);
+}
+
 std::u16string readAll(TTextReader& reader, bool keepHalf, std::size_t blockSize) {
     std::u16string text;
     for (;;) {
@@ -613,18 +627,7 @@ TEST(Utf8StreamReader, ReadsOnFromTheFirstBlockOfAPipe) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     const ValidCase mixed = mixedText(100000);
-    std::thread writer([&] {
-        std::string_view rest = mixed.bytes;
-        while (!rest.empty()) {
-            const ssize_t written =
-                write(pipeEnds[1], rest.data(), std::min<std::size_t>(rest.size(), 1001));
-            if (written <= 0) {
-                break;
-            }
-            rest.remove_prefix(static_cast<std::size_t>(written));
-        }
-        close(pipeEnds[1]);
-    });
+    std::thread writer(writeInOddChunks, pipeEnds[1], std::string_view(mixed.bytes));
     std::u16string text;
     {
         BlockFeed feed(pipeEnds[0], 4096);
@@ -654,19 +657,7 @@ TEST(StreamReader, ReadsAnOpenDescriptorAndLeavesItOpen) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     const ValidCase mixed = mixedText(1 << 20);
-    std::thread writer([&] {
-        std::string_view rest = mixed.bytes;
-        while (!rest.empty()) {
-            // Odd chunks, so that reads end at arbitrary places.
-            const ssize_t written =
-                write(pipeEnds[1], rest.data(), std::min<std::size_t>(rest.size(), 1001));
-            if (written <= 0) {
-                break;
-            }
-            rest.remove_prefix(static_cast<std::size_t>(written));
-        }
-        close(pipeEnds[1]);
-    });
+    std::thread writer(writeInOddChunks, pipeEnds[1], std::string_view(mixed.bytes));
     {
         TStreamReader reader(pipeEnds[0], 4096);
         EXPECT_EQ(readAll(reader, true, 4096), mixed.text);
