@@ -7,12 +7,6 @@
 
 namespace tarvo {
 
-namespace {
-
-using Uint128 = unsigned __int128;
-
-}  // namespace
-
 bool tryDoubleToCurrency(double d, std::int64_t& tenThousandths) {
     const auto bits = std::bit_cast<std::uint64_t>(d);
     const bool negative = (bits >> 63) != 0;
@@ -27,28 +21,29 @@ bool tryDoubleToCurrency(double d, std::int64_t& tenThousandths) {
         mantissa |= std::uint64_t{1} << 52;
         exponent = biasedExponent - 1075;
     }
-    if (exponent >= 0) {
-        // d >= 2^52, far beyond the range.
-        return false;
-    }
-    // mantissa * 10000 < 2^67 is exact in 128 bits. From exponent -68 down, the product
-    // times 2^exponent is below one half and rounds to zero.
-    Uint128 product = 0;
-    if (exponent > -68) {
-        const int shift = -exponent;
-        const Uint128 exact = Uint128{mantissa} * 10000;
-        const Uint128 remainder = exact & ((Uint128{1} << shift) - 1);
-        const Uint128 half = Uint128{1} << (shift - 1);
-        product = exact >> shift;
-        if (remainder > half || (remainder == half && (product & 1) != 0)) {
-            ++product;
+    // d * 10000 = mantissa * 625 * 2^(exponent + 4), and mantissa * 625 < 2^63, so the
+    // exact product and its rounding need no more than 64 bits.
+    const std::uint64_t scaled = mantissa * 625;
+    const int shift = -(exponent + 4);
+    std::uint64_t magnitude = 0;
+    if (shift > 0) {
+        // Below one half from a shift of 64 on, as scaled < 2^63: rounds to zero.
+        if (shift < 64) {
+            // Adding one less than half, and one more when the result would be odd, rounds
+            // the shifted-out bits to nearest with ties to even.
+            const std::uint64_t odd = (scaled >> shift) & 1;
+            magnitude = (scaled + (std::uint64_t{1} << (shift - 1)) - 1 + odd) >> shift;
         }
-        const Uint128 limit = negative ? Uint128{1} << 63 : (Uint128{1} << 63) - 1;
-        if (product > limit) {
+    } else if (shift == 0) {
+        magnitude = scaled;
+    } else {
+        // From 2^49 on: in range only doubled (up to 2^50), and not past 2^63 - 1, or 2^63
+        // when negative.
+        if (shift < -1 || scaled > (std::uint64_t{1} << 62) - (negative ? 0 : 1)) {
             return false;
         }
+        magnitude = scaled << 1;
     }
-    const auto magnitude = static_cast<std::uint64_t>(product);
     tenThousandths =
         negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
     return true;

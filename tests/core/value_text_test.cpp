@@ -173,6 +173,9 @@ TEST(FloatText, FixedPointWithFourDecimals) {
         {"1e", 1.0, u"1 (float)"},
         {"1e-500", 0.0, u"0 (float)"},
         {"5e-324", 5e-324, u"0 (float)"},
+        {"140737488355328.03125", 140737488355328.03125, u"140737488355328.0312 (float)"},
+        {"281474976710656.0625", 281474976710656.0625, u"281474976710656.0625 (float)"},
+        {"-562949953421312.125", -562949953421312.125, u"-562949953421312.125 (float)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(floatText(c.held), c.expected) << c.json;
@@ -419,6 +422,19 @@ TEST(Currency, ExactProductRoundedTiesToEven) {
         {-922337203685477.5, -9223372036854775000LL},
         {1e14, 1000000000000000000LL},
         {-123.45678, -1234568},
+        // Ties are the odd multiples of 1/32; here with one bit of the product shifted out.
+        {140737488355328.03125, 1407374883553280312LL},
+        {140737488355328.09375, 1407374883553280938LL},
+        {-140737488355328.09375, -1407374883553280938LL},
+        // None shifted out, and the product doubled, close to the limit of the range.
+        {281474976710656.0625, 2814749767106560625LL},
+        {562949953421312.125, 5629499534213121250LL},
+        {-922337203685477.25, -9223372036854772500LL},
+        // The smallest normal value, and values round one half of a ten-thousandth.
+        {2.2250738585072014e-308, 0},
+        {0.000030517578125, 0},
+        {0.00006103515625, 1},
+        {-0.00006103515625, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(doubleToCurrency(c.value), c.expected) << c.value;
