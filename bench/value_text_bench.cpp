@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "convert/value_text.h"
@@ -70,11 +69,11 @@ std::vector<TValue> strings() {
 }
 
 void ValueTexts(benchmark::State& state, TJsonToken token, const std::vector<TValue>& values) {
-    std::u16string out;
+    NumberTextRoom<char16_t> room;
+    DecimalSeparatorOnce separator;
     for (auto _ : state) {
         for (const TValue& value : values) {
-            out.clear();
-            benchmark::DoNotOptimize(appendValueText(out, token, value));
+            benchmark::DoNotOptimize(valueText(token, value, separator, room));
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
@@ -85,21 +84,19 @@ void IntegerTexts(benchmark::State& state) {
 }
 BENCHMARK(IntegerTexts);
 
-// As the walk makes them: the decimal separator is looked up for every text.
+// As the walk makes them: the decimal separator is looked up once.
 void FloatTexts(benchmark::State& state) {
     ValueTexts(state, TJsonToken::Float, floats());
 }
 BENCHMARK(FloatTexts);
 
-// The same floats with the separator given, to show what the lookup costs.
+// The same floats with the separator given, to show what asking for it costs.
 void FloatTextsGivenSeparator(benchmark::State& state) {
     const std::vector<TValue> values = floats();
-    std::u16string out;
+    NumberTextRoom<char16_t> room;
     for (auto _ : state) {
         for (const TValue& value : values) {
-            out.clear();
-            appendFloatText(out, value.AsDouble(), u'.');
-            benchmark::DoNotOptimize(out.data());
+            benchmark::DoNotOptimize(floatText(room, value.AsDouble(), u'.'));
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));

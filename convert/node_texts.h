@@ -24,11 +24,26 @@ enum IconIndex : int {
     kIconNull = 3,
 };
 
+// The texts, spelled once in UTF-16; a walk of UTF-8 bytes takes them through inUnits.
 inline constexpr std::u16string_view kRootCaption = u"JSON";
+inline constexpr std::u16string_view kIntegerSuffix = u" (integer)";
+inline constexpr std::u16string_view kFloatSuffix = u" (float)";
+inline constexpr std::u16string_view kStringSuffix = u" (string)";
+inline constexpr std::u16string_view kBooleanSuffix = u" (bool)";
+inline constexpr std::u16string_view kCaptionJoint = u":";
+inline constexpr std::u16string_view kKeyLineJoint = u" = ";
+inline constexpr std::u16string_view kSectionStart = u"[";
+inline constexpr std::u16string_view kSectionEnd = u"]";
+// The value texts of literals and of floats that are no number or no finite one.
+inline constexpr std::u16string_view kTrueText = u"-1";
+inline constexpr std::u16string_view kFalseText = u"0";
+inline constexpr std::u16string_view kNullText = u"null";
+inline constexpr std::u16string_view kNaNText = u"NaN";
+inline constexpr std::u16string_view kInfinityText = u"Infinity";
+inline constexpr std::u16string_view kNegativeInfinityText = u"-Infinity";
 
 namespace detail {
-// An ASCII text's UTF-8 bytes, made from its UTF-16 form when compiled, so that each text
-// is spelled once.
+// An ASCII text's UTF-8 bytes, made from its UTF-16 form when compiled.
 template <std::size_t kSize>
 struct AsciiBytes {
     explicit constexpr AsciiBytes(std::u16string_view text) {
@@ -38,32 +53,37 @@ struct AsciiBytes {
     }
     char8_t bytes[kSize] = {};
 };
-inline constexpr AsciiBytes<kRootCaption.size()> kRootCaptionBytes(kRootCaption);
+template <const std::u16string_view& kText>
+inline constexpr AsciiBytes<kText.size()> kBytesOf(kText);
 }  // namespace detail
 
-// The root's caption in the units of the text walked: UTF-16, or UTF-8 bytes.
-template <typename Unit>
-constexpr std::basic_string_view<Unit> rootCaption() {
+// One of the texts above in the units of the text walked: UTF-16, or UTF-8 bytes.
+template <typename Unit, const std::u16string_view& kText>
+constexpr std::basic_string_view<Unit> inUnits() {
     if constexpr (std::is_same_v<Unit, char8_t>) {
-        return {detail::kRootCaptionBytes.bytes, kRootCaption.size()};
+        return {detail::kBytesOf<kText>.bytes, kText.size()};
     } else {
-        return kRootCaption;
+        return kText;
     }
 }
 
-// The pieces below are string_view literals, whose lengths are known when compiled rather
-// than counted at every line.
-constexpr std::u16string_view kindSuffix(ValueKind kind) {
-    using namespace std::string_view_literals;
+// The root's caption in the units of the text walked.
+template <typename Unit>
+constexpr std::basic_string_view<Unit> rootCaption() {
+    return inUnits<Unit, kRootCaption>();
+}
+
+template <typename Unit = char16_t>
+constexpr std::basic_string_view<Unit> kindSuffix(ValueKind kind) {
     switch (kind) {
         case ValueKind::Integer:
-            return u" (integer)"sv;
+            return inUnits<Unit, kIntegerSuffix>();
         case ValueKind::Float:
-            return u" (float)"sv;
+            return inUnits<Unit, kFloatSuffix>();
         case ValueKind::String:
-            return u" (string)"sv;
+            return inUnits<Unit, kStringSuffix>();
         case ValueKind::Boolean:
-            return u" (bool)"sv;
+            return inUnits<Unit, kBooleanSuffix>();
         case ValueKind::Null:
             break;
     }
@@ -85,48 +105,46 @@ constexpr int kindIcon(ValueKind kind) {
 }
 
 // The texts as pieces in order, handed to `put`: the node's own parts as the caller keeps
-// them (a string view, a stored text), the joining pieces as std::u16string_view. A caller
-// with its own kind of output (a QString, a length count, a search) supplies the `put`.
+// them (a string view, a stored text), the joining pieces as string views in `Unit`s,
+// UTF-16 unless asked otherwise. A caller with its own kind of output (a QString, a length
+// count, a search) supplies the `put`.
 
 namespace detail {
-template <typename Put, typename Text>
-void putNamedValue(Put&& put, const Text& name, std::u16string_view joint, const Text& text,
-                   ValueKind kind) {
+template <typename Unit, typename Put, typename Text>
+constexpr void putNamedValue(Put&& put, const Text& name, std::basic_string_view<Unit> joint,
+                             const Text& text, ValueKind kind) {
     put(name);
     put(joint);
     put(text);
-    put(kindSuffix(kind));
+    put(kindSuffix<Unit>(kind));
 }
 }  // namespace detail
 
 // "name:text (kind)": the caption of a value node.
-template <typename Put, typename Text>
-void putValueCaption(Put&& put, const Text& name, const Text& text, ValueKind kind) {
-    using namespace std::string_view_literals;
-    detail::putNamedValue(put, name, u":"sv, text, kind);
+template <typename Unit = char16_t, typename Put, typename Text>
+constexpr void putValueCaption(Put&& put, const Text& name, const Text& text, ValueKind kind) {
+    detail::putNamedValue<Unit>(put, name, inUnits<Unit, kCaptionJoint>(), text, kind);
 }
 
 // "name = text (kind)": the listing line of a value node.
-template <typename Put, typename Text>
-void putKeyLine(Put&& put, const Text& name, const Text& text, ValueKind kind) {
-    using namespace std::string_view_literals;
-    detail::putNamedValue(put, name, u" = "sv, text, kind);
+template <typename Unit = char16_t, typename Put, typename Text>
+constexpr void putKeyLine(Put&& put, const Text& name, const Text& text, ValueKind kind) {
+    detail::putNamedValue<Unit>(put, name, inUnits<Unit, kKeyLineJoint>(), text, kind);
 }
 
 // "[path]": the listing line of an object node whose path is not empty.
-template <typename Put, typename Text>
-void putSectionLine(Put&& put, const Text& path) {
-    using namespace std::string_view_literals;
-    put(u"["sv);
+template <typename Unit = char16_t, typename Put, typename Text>
+constexpr void putSectionLine(Put&& put, const Text& path) {
+    put(inUnits<Unit, kSectionStart>());
     put(path);
-    put(u"]"sv);
+    put(inUnits<Unit, kSectionEnd>());
 }
 
 // "text (kind)": a value text as a caption or key line ends.
-template <typename Put, typename Text>
-void putShownValue(Put&& put, const Text& text, ValueKind kind) {
+template <typename Unit = char16_t, typename Put, typename Text>
+constexpr void putShownValue(Put&& put, const Text& text, ValueKind kind) {
     put(text);
-    put(kindSuffix(kind));
+    put(kindSuffix<Unit>(kind));
 }
 
 namespace detail {

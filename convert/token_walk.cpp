@@ -100,23 +100,17 @@ private:
     }
 
     void addChild() {
-        std::basic_string_view<Unit> text;
-        ValueKind kind = ValueKind::String;
-        if (reader_.TokenType() == TJsonToken::String) {
-            // A string is shown unchanged: handed on where the reader keeps it, as a
-            // string of any length may be.
-            text = reader_.Value().AsString();
-        } else {
-            text_.clear();
-            kind = appendValueText(text_, reader_.TokenType(), reader_.Value(), separator_);
-            text = text_;
-        }
+        // A string's text is handed on where the reader keeps it, as a string of any length
+        // may be.
+        const BasicValueText<Unit> value =
+            valueText(reader_.TokenType(), reader_.Value(), separator_, numberText_);
         const std::basic_string_view<Unit> path = reader_.Path();
         const bool isRoot = stack_.empty();
         const std::basic_string_view<Unit> name =
             isRoot ? path : valueName(path, stack_.back().captionLength);
         charge(utf16Units(name));
-        sink_.valueNode({isRoot ? kNoParent : stack_.back().id, depth(), name, text, kind});
+        sink_.valueNode(
+            {isRoot ? kNoParent : stack_.back().id, depth(), name, value.text, value.kind});
         ++nextId_;
     }
 
@@ -137,7 +131,7 @@ private:
     BasicTreeSink<Unit>& sink_;
     const WalkLimits& limits_;
     std::vector<OpenObject> stack_;
-    std::basic_string<Unit> text_;  // reused for every value text but strings
+    NumberTextRoom<Unit> numberText_;
     DecimalSeparatorOnce separator_;
     NodeId nextId_ = 0;
     std::size_t captionUnits_ = 0;

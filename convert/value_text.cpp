@@ -1,5 +1,6 @@
 #include "convert/value_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -11,15 +12,6 @@
 namespace tarvo {
 
 namespace {
-
-template <typename Unit>
-void appendAscii(std::basic_string<Unit>& out, std::string_view text) {
-    const std::size_t start = out.size();
-    out.resize(start + text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        out[start + i] = static_cast<Unit>(text[i]);
-    }
-}
 
 // A decimal separator in the text's units: one UTF-16 unit, or its UTF-8 bytes as the
 // output writer makes them of a UTF-16 text (a lone surrogate becomes U+FFFD).
@@ -60,14 +52,16 @@ private:
 // significant digits, correctly rounded, trailing zeros dropped; plain below 10^15,
 // otherwise d[.ddd]E<exponent>.
 template <typename Unit, typename SeparatorSource>
-void appendBeyondFixedPoint(std::basic_string<Unit>& out, double value, SeparatorSource separator) {
+std::basic_string_view<Unit> beyondFixedPointText(NumberTextRoom<Unit>& room, double value,
+                                                  SeparatorSource separator) {
     // Scientific form "-d.dddddddddddddde+ddd" is at most 22 characters.
     char buffer[32];
     const char* const end =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14).ptr;
     std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    Unit* out = room.data();
     if (text.front() == '-') {
-        out.push_back(u'-');
+        *out++ = u'-';
         text.remove_prefix(1);
     }
     const std::size_t e = text.find('e');
@@ -86,44 +80,48 @@ void appendBeyondFixedPoint(std::basic_string<Unit>& out, double value, Separato
     }
     if (exponent < 15) {
         // Here exponent >= 14, so every significant digit belongs to the integer part.
-        appendAscii(out, std::string_view(digits, count));
-        for (auto i = static_cast<int>(count); i <= exponent; ++i) {
-            out.push_back(u'0');
-        }
-        return;
+        out = std::copy_n(digits, count, out);
+        out = std::fill_n(out, exponent + 1 - static_cast<int>(count), u'0');
+        return {room.data(), out};
     }
-    out.push_back(static_cast<Unit>(digits[0]));
+    *out++ = static_cast<Unit>(digits[0]);
     if (count > 1) {
-        out.append(SeparatorUnits<Unit>(separator()).view());
-        appendAscii(out, std::string_view(digits + 1, count - 1));
+        const SeparatorUnits<Unit> units(separator());
+        out = std::copy(units.view().begin(), units.view().end(), out);
+        out = std::copy_n(digits + 1, count - 1, out);
     }
-    out.push_back(u'E');
-    appendDecimal(out, static_cast<std::uint64_t>(exponent));
+    *out++ = u'E';
+    Unit exponentDigits[3];
+    Unit* const exponentEnd = exponentDigits + 3;
+    out = std::copy(writeDecimalBackwards(exponentEnd, static_cast<std::uint64_t>(exponent)),
+                    exponentEnd, out);
+    return {room.data(), out};
 }
 
 template <typename Unit, typename SeparatorSource>
-void appendFloatTextFrom(std::basic_string<Unit>& out, double value, SeparatorSource separator) {
+std::basic_string_view<Unit> floatTextFrom(NumberTextRoom<Unit>& room, double value,
+                                           SeparatorSource separator) {
     std::int64_t tenThousandths = 0;
     if (tryDoubleToCurrency(value, tenThousandths)) {
         // The separator is only looked up for a text that shows a fraction.
         const SeparatorUnits<Unit> units(tenThousandths % 10000 != 0 ? separator() : u'.');
-        appendCurrencyText(out, tenThousandths, units.view());
-    } else if (std::isnan(value)) {
-        appendAscii(out, "NaN");
-    } else if (std::isinf(value)) {
-        appendAscii(out, value < 0 ? "-Infinity" : "Infinity");
-    } else {
-        appendBeyondFixedPoint(out, value, separator);
+        Unit* const end = room.data() + room.size();
+        return {writeCurrencyBackwards(end, tenThousandths, units.view()), end};
     }
+    if (std::isnan(value)) {
+        return inUnits<Unit, kNaNText>();
+    }
+    if (std::isinf(value)) {
+        return value < 0 ? inUnits<Unit, kNegativeInfinityText>() : inUnits<Unit, kInfinityText>();
+    }
+    return beyondFixedPointText(room, value, separator);
 }
 
 }  // namespace
 
 template <typename Unit>
-void appendIntegerText(std::basic_string<Unit>& out, std::int64_t value) {
-    // The sign and the digits are put together first and appended in one copy.
-    Unit buffer[24];
-    Unit* const end = buffer + 24;
+std::basic_string_view<Unit> integerText(NumberTextRoom<Unit>& room, std::int64_t value) {
+    Unit* const end = room.data() + room.size();
     auto magnitude = static_cast<std::uint64_t>(value);
     if (value < 0) {
         magnitude = 0 - magnitude;
@@ -132,81 +130,46 @@ void appendIntegerText(std::basic_string<Unit>& out, std::int64_t value) {
     if (value < 0) {
         *--first = u'-';
     }
-    out.append(first, end);
+    return {first, end};
 }
 
 template <typename Unit>
-void appendFloatText(std::basic_string<Unit>& out, double value, char16_t decimalSeparator) {
-    appendFloatTextFrom(out, value, [decimalSeparator] { return decimalSeparator; });
+std::basic_string_view<Unit> floatText(NumberTextRoom<Unit>& room, double value,
+                                       char16_t decimalSeparator) {
+    return floatTextFrom(room, value, [decimalSeparator] { return decimalSeparator; });
 }
 
 template <typename Unit>
-void appendStringText(std::basic_string<Unit>& out,
-                      std::type_identity_t<std::basic_string_view<Unit>> value) {
-    out.append(value);
-}
-
-template <typename Unit>
-void appendBooleanText(std::basic_string<Unit>& out, bool value) {
-    appendAscii(out, value ? "-1" : "0");
-}
-
-template <typename Unit>
-void appendNullText(std::basic_string<Unit>& out) {
-    appendAscii(out, "null");
-}
-
-template <typename Unit>
-ValueKind appendValueText(std::basic_string<Unit>& out, TJsonToken token,
-                          const BasicValue<Unit>& value) {
-    DecimalSeparatorOnce separator;
-    return appendValueText(out, token, value, separator);
-}
-
-template <typename Unit>
-ValueKind appendValueText(std::basic_string<Unit>& out, TJsonToken token,
-                          const BasicValue<Unit>& value, DecimalSeparatorOnce& separator) {
+BasicValueText<Unit> valueText(TJsonToken token, const BasicValue<Unit>& value,
+                               DecimalSeparatorOnce& separator, NumberTextRoom<Unit>& room) {
     switch (token) {
         case TJsonToken::Integer:
-            appendIntegerText(out, value.AsInt64());
-            return ValueKind::Integer;
+            return {integerText(room, value.AsInt64()), ValueKind::Integer};
         case TJsonToken::Float:
-            appendFloatTextFrom(out, value.AsDouble(), std::ref(separator));
-            return ValueKind::Float;
+            return {floatTextFrom(room, value.AsDouble(), std::ref(separator)), ValueKind::Float};
         case TJsonToken::String:
-            appendStringText(out, value.AsString());
-            return ValueKind::String;
+            return {value.AsString(), ValueKind::String};
         case TJsonToken::Boolean:
-            appendBooleanText(out, value.AsBoolean());
-            return ValueKind::Boolean;
+            return {booleanText<Unit>(value.AsBoolean()), ValueKind::Boolean};
         case TJsonToken::Null:
-            appendNullText(out);
-            return ValueKind::Null;
+            return {nullText<Unit>(), ValueKind::Null};
         default:
             throw Exception("This token has no value text");
     }
 }
 
-template ValueKind appendValueText(std::u16string& out, TJsonToken token,
-                                   const BasicValue<char16_t>& value);
-template ValueKind appendValueText(std::u16string& out, TJsonToken token,
-                                   const BasicValue<char16_t>& value,
-                                   DecimalSeparatorOnce& separator);
-template void appendIntegerText(std::u16string& out, std::int64_t value);
-template void appendFloatText(std::u16string& out, double value, char16_t decimalSeparator);
-template void appendStringText(std::u16string& out, std::u16string_view value);
-template void appendBooleanText(std::u16string& out, bool value);
-template void appendNullText(std::u16string& out);
+template BasicValueText<char16_t> valueText(TJsonToken token, const BasicValue<char16_t>& value,
+                                            DecimalSeparatorOnce& separator,
+                                            NumberTextRoom<char16_t>& room);
+template std::u16string_view integerText(NumberTextRoom<char16_t>& room, std::int64_t value);
+template std::u16string_view floatText(NumberTextRoom<char16_t>& room, double value,
+                                       char16_t decimalSeparator);
 
-template ValueKind appendValueText(std::u8string& out, TJsonToken token,
-                                   const BasicValue<char8_t>& value);
-template ValueKind appendValueText(std::u8string& out, TJsonToken token,
-                                   const BasicValue<char8_t>& value,
-                                   DecimalSeparatorOnce& separator);
-template void appendIntegerText(std::u8string& out, std::int64_t value);
-template void appendFloatText(std::u8string& out, double value, char16_t decimalSeparator);
-template void appendStringText(std::u8string& out, std::u8string_view value);
-template void appendBooleanText(std::u8string& out, bool value);
-template void appendNullText(std::u8string& out);
+template BasicValueText<char8_t> valueText(TJsonToken token, const BasicValue<char8_t>& value,
+                                           DecimalSeparatorOnce& separator,
+                                           NumberTextRoom<char8_t>& room);
+template std::u8string_view integerText(NumberTextRoom<char8_t>& room, std::int64_t value);
+template std::u8string_view floatText(NumberTextRoom<char8_t>& room, double value,
+                                      char16_t decimalSeparator);
 
 }  // namespace tarvo

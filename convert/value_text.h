@@ -1,9 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "convert/node_texts.h"
 #include "platform/decimal_separator.h"
@@ -32,43 +32,51 @@ private:
     char16_t separator_ = u'.';
 };
 
-// The functions below write UTF-16 units or UTF-8 bytes, as the reader read the text;
-// the texts are the same characters either way.
+// The functions below give UTF-16 units or UTF-8 bytes, as the reader read the text; the
+// texts are the same characters either way.
 
-// Appends the value text of the reader's current scalar token (Integer, Float, String,
-// Boolean or Null) and returns its kind. Float texts use the user's decimal separator as
-// it is now. Raises Exception for a token kind without a value text.
+// Where a number's text is put together, with no allocation: the longest, a float's
+// "-9.99999999999999E308" or "-922337203685477.5808" with a separator of three bytes, takes
+// 23 units.
 template <typename Unit>
-ValueKind appendValueText(std::basic_string<Unit>& out, TJsonToken token,
-                          const BasicValue<Unit>& value);
+using NumberTextRoom = std::array<Unit, 32>;
 
-// As above, float texts taking their separator from `separator`.
 template <typename Unit>
-ValueKind appendValueText(std::basic_string<Unit>& out, TJsonToken token,
-                          const BasicValue<Unit>& value, DecimalSeparatorOnce& separator);
+struct BasicValueText {
+    std::basic_string_view<Unit> text;
+    ValueKind kind;
+};
 
-// The full 64-bit value in decimal.
+// The value text of the reader's current scalar token (Integer, Float, String, Boolean or
+// Null) and its kind. A string's text is the value's own, a number's is written into
+// `room`, the others are texts kept for good: it lasts as long as both. Float texts take
+// their separator from `separator`. Raises Exception for a token kind without a value text.
 template <typename Unit>
-void appendIntegerText(std::basic_string<Unit>& out, std::int64_t value);
+BasicValueText<Unit> valueText(TJsonToken token, const BasicValue<Unit>& value,
+                               DecimalSeparatorOnce& separator, NumberTextRoom<Unit>& room);
+
+// The full 64-bit value in decimal, written into `room`.
+template <typename Unit>
+std::basic_string_view<Unit> integerText(NumberTextRoom<Unit>& room, std::int64_t value);
 
 // The value rounded to four decimals in fixed point; "NaN", "Infinity", "-Infinity";
 // beyond the fixed-point range, 15 significant digits, with an exponent ("1E308") from
-// 10^15 on. A separator that is not ASCII is encoded in UTF-8 text as the output writer
-// encodes it.
+// 10^15 on. Written into `room` unless kept for good. A separator that is not ASCII is
+// encoded in UTF-8 text as the output writer encodes it.
 template <typename Unit>
-void appendFloatText(std::basic_string<Unit>& out, double value, char16_t decimalSeparator);
-
-// The string unchanged.
-template <typename Unit>
-void appendStringText(std::basic_string<Unit>& out,
-                      std::type_identity_t<std::basic_string_view<Unit>> value);
+std::basic_string_view<Unit> floatText(NumberTextRoom<Unit>& room, double value,
+                                       char16_t decimalSeparator);
 
 // "-1" or "0".
 template <typename Unit>
-void appendBooleanText(std::basic_string<Unit>& out, bool value);
+constexpr std::basic_string_view<Unit> booleanText(bool value) {
+    return value ? inUnits<Unit, kTrueText>() : inUnits<Unit, kFalseText>();
+}
 
 // "null".
 template <typename Unit>
-void appendNullText(std::basic_string<Unit>& out);
+constexpr std::basic_string_view<Unit> nullText() {
+    return inUnits<Unit, kNullText>();
+}
 
 }  // namespace tarvo

@@ -1,5 +1,6 @@
 #include "platform/currency.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "platform/digits.h"
@@ -58,41 +59,35 @@ std::int64_t doubleToCurrency(double d) {
 }
 
 template <typename Unit>
-void appendCurrencyText(std::basic_string<Unit>& out, std::int64_t tenThousandths,
-                        std::basic_string_view<Unit> decimalSeparator) {
-    // Written backwards into a buffer and appended whole: one copy for the text.
-    Unit buffer[32];
-    Unit* const end = buffer + 32;
+Unit* writeCurrencyBackwards(Unit* end, std::int64_t tenThousandths,
+                             std::basic_string_view<Unit> decimalSeparator) {
     Unit* first = end;
     std::uint64_t magnitude = static_cast<std::uint64_t>(tenThousandths);
     if (tenThousandths < 0) {
         magnitude = 0 - magnitude;
     }
-    std::uint32_t fraction = static_cast<std::uint32_t>(magnitude % 10000);
+    const auto fraction = static_cast<std::uint32_t>(magnitude % 10000);
     if (fraction != 0) {
-        int digits = 4;
-        while (fraction % 10 == 0) {
-            fraction /= 10;
-            --digits;
-        }
-        for (; digits > 0; --digits) {
-            *--first = static_cast<Unit>(u'0' + fraction % 10);
-            fraction /= 10;
-        }
-        for (std::size_t i = decimalSeparator.size(); i-- > 0;) {
-            *--first = decimalSeparator[i];
-        }
+        // All four digits in two pairs, then as many as end in one that is not zero.
+        const std::uint32_t high = fraction / 100;
+        const std::uint32_t low = fraction % 100;
+        Unit digits[4];
+        writeDigitPair(digits, high);
+        writeDigitPair(digits + 2, low);
+        const std::size_t count = low != 0 ? (low % 10 != 0 ? 4 : 3) : (high % 10 != 0 ? 2 : 1);
+        first = std::copy_backward(digits, digits + count, first);
+        first = std::copy_backward(decimalSeparator.begin(), decimalSeparator.end(), first);
     }
     first = writeDecimalBackwards(first, magnitude / 10000);
     if (tenThousandths < 0) {
         *--first = u'-';
     }
-    out.append(first, end);
+    return first;
 }
 
-template void appendCurrencyText(std::u16string& out, std::int64_t tenThousandths,
-                                 std::u16string_view decimalSeparator);
-template void appendCurrencyText(std::u8string& out, std::int64_t tenThousandths,
-                                 std::u8string_view decimalSeparator);
+template char16_t* writeCurrencyBackwards(char16_t* end, std::int64_t tenThousandths,
+                                          std::u16string_view decimalSeparator);
+template char8_t* writeCurrencyBackwards(char8_t* end, std::int64_t tenThousandths,
+                                         std::u8string_view decimalSeparator);
 
 }  // namespace tarvo

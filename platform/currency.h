@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace tarvo {
@@ -16,22 +15,18 @@ bool tryDoubleToCurrency(double d, std::int64_t& tenThousandths);
 // As tryDoubleToCurrency, raising EInvalidOp "Invalid floating point operation" on failure.
 std::int64_t doubleToCurrency(double d);
 
-// Appends the value as a decimal fixed-point number: "-" when negative, the integer part,
-// then, only for a non-zero fraction, the separator and up to four digits with trailing
-// zeros removed. No exponent, no "+", no digit grouping. In UTF-16 units or UTF-8 bytes;
-// the separator is at most three units.
+// Writes the value as a decimal fixed-point number backwards, ending just before `end`,
+// and returns where it starts: "-" when negative, the integer part, then, only for a
+// non-zero fraction, the separator and up to four digits with trailing zeros removed. No
+// exponent, no "+", no digit grouping. In UTF-16 units or UTF-8 bytes; at most 21 and the
+// separator's.
 template <typename Unit>
-void appendCurrencyText(std::basic_string<Unit>& out, std::int64_t tenThousandths,
-                        std::basic_string_view<Unit> decimalSeparator);
+Unit* writeCurrencyBackwards(Unit* end, std::int64_t tenThousandths,
+                             std::basic_string_view<Unit> decimalSeparator);
 
-extern template void appendCurrencyText(std::u16string& out, std::int64_t tenThousandths,
-                                        std::u16string_view decimalSeparator);
-extern template void appendCurrencyText(std::u8string& out, std::int64_t tenThousandths,
-                                        std::u8string_view decimalSeparator);
-
-inline void appendCurrencyText(std::u16string& out, std::int64_t tenThousandths,
-                               char16_t decimalSeparator) {
-    appendCurrencyText(out, tenThousandths, std::u16string_view(&decimalSeparator, 1));
-}
+extern template char16_t* writeCurrencyBackwards(char16_t* end, std::int64_t tenThousandths,
+                                                 std::u16string_view decimalSeparator);
+extern template char8_t* writeCurrencyBackwards(char8_t* end, std::int64_t tenThousandths,
+                                                std::u8string_view decimalSeparator);
 
 }  // namespace tarvo

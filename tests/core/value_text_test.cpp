@@ -22,27 +22,28 @@ namespace tarvo {
 namespace {
 
 // The value text as the tree and the listing show it, with its kind suffix.
-std::u16string valueText(TJsonToken token, const TValue& value, int* icon = nullptr) {
-    std::u16string text;
-    const ValueKind kind = appendValueText(text, token, value);
+std::u16string shownText(TJsonToken token, const TValue& value, int* icon = nullptr) {
+    NumberTextRoom<char16_t> room;
+    DecimalSeparatorOnce separator;
+    const BasicValueText<char16_t> text = valueText(token, value, separator, room);
     if (icon != nullptr) {
-        *icon = kindIcon(kind);
+        *icon = kindIcon(text.kind);
     }
     std::u16string shown;
-    appendShownValue(shown, text, kind);
+    appendShownValue(shown, text.text, text.kind);
     return shown;
 }
 
-std::u16string integerText(std::int64_t v) {
+std::u16string integerShown(std::int64_t v) {
     TValue value;
     value.SetInt64(v);
-    return valueText(TJsonToken::Integer, value);
+    return shownText(TJsonToken::Integer, value);
 }
 
-std::u16string floatText(double d) {
+std::u16string floatShown(double d) {
     TValue value;
     value.SetDouble(d);
-    return valueText(TJsonToken::Float, value);
+    return shownText(TJsonToken::Float, value);
 }
 
 // Sets the locale variables for one test and restores them afterwards.
@@ -120,7 +121,7 @@ TEST(IntegerText, ShowsTheFullValue) {
         {"0x1e5", 485, u"485 (integer)"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(integerText(c.held), c.expected) << c.json;
+        EXPECT_EQ(integerShown(c.held), c.expected) << c.json;
     }
 }
 
@@ -128,7 +129,7 @@ TEST(IntegerText, ThirtyTwoBitValueGivesTheSameText) {
     TValue value;
     value.SetInt32(-2147483647 - 1);
     int icon = -1;
-    EXPECT_EQ(valueText(TJsonToken::Integer, value, &icon), u"-2147483648 (integer)");
+    EXPECT_EQ(shownText(TJsonToken::Integer, value, &icon), u"-2147483648 (integer)");
     EXPECT_EQ(icon, kIconNumber);
 }
 
@@ -178,7 +179,7 @@ TEST(FloatText, FixedPointWithFourDecimals) {
         {"-562949953421312.125", -562949953421312.125, u"-562949953421312.125 (float)"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(floatText(c.held), c.expected) << c.json;
+        EXPECT_EQ(floatShown(c.held), c.expected) << c.json;
     }
 }
 
@@ -210,14 +211,15 @@ TEST(FloatText, BeyondFixedPointRange) {
         {"1000000000000015", 1000000000000015.0, u"1.00000000000002E15 (float)"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(floatText(c.held), c.expected) << c.json;
+        EXPECT_EQ(floatShown(c.held), c.expected) << c.json;
     }
 }
 
 TEST(FloatText, ExplicitSeparatorIsUsedWhereAFractionIsShown) {
     std::u16string out;
+    NumberTextRoom<char16_t> room;
     for (const double value : {-0.03125, 1000.0, 9223372036854775808.0, 1e308}) {
-        appendFloatText(out, value, u',');
+        out += floatText(room, value, u',');
         out += u' ';
     }
     EXPECT_EQ(out, u"-0,0312 1000 9,22337203685478E18 1E308 ");
@@ -227,15 +229,15 @@ TEST(FloatText, CommaSeparatorOfTheUsersLocale) {
     ASSERT_TRUE(germanLocaleInstalled()) << "de_DE.UTF-8 is missing: run scripts/install-deps.sh";
     LocaleEnvironment environment;
     environment.set("de_DE.UTF-8", nullptr, nullptr);
-    EXPECT_EQ(floatText(1.5), u"1,5 (float)");
-    EXPECT_EQ(floatText(-0.0312), u"-0,0312 (float)");
-    EXPECT_EQ(floatText(123456.78901), u"123456,789 (float)");
-    EXPECT_EQ(floatText(9223372036854775808.0), u"9,22337203685478E18 (float)");
-    EXPECT_EQ(floatText(1e6), u"1000000 (float)");
-    EXPECT_EQ(integerText(3000000000LL), u"3000000000 (integer)");
+    EXPECT_EQ(floatShown(1.5), u"1,5 (float)");
+    EXPECT_EQ(floatShown(-0.0312), u"-0,0312 (float)");
+    EXPECT_EQ(floatShown(123456.78901), u"123456,789 (float)");
+    EXPECT_EQ(floatShown(9223372036854775808.0), u"9,22337203685478E18 (float)");
+    EXPECT_EQ(floatShown(1e6), u"1000000 (float)");
+    EXPECT_EQ(integerShown(3000000000LL), u"3000000000 (integer)");
     TValue text;
     text.StartString() = u"1.5";
-    EXPECT_EQ(valueText(TJsonToken::String, text), u"1.5 (string)");
+    EXPECT_EQ(shownText(TJsonToken::String, text), u"1.5 (string)");
 }
 
 TEST(DecimalSeparator, TakenOnceKeepsItsFirstAnswer) {
@@ -245,11 +247,11 @@ TEST(DecimalSeparator, TakenOnceKeepsItsFirstAnswer) {
     DecimalSeparatorOnce separator;
     TValue value;
     value.SetDouble(1.5);
-    std::u16string out;
-    appendValueText(out, TJsonToken::Float, value, separator);
+    NumberTextRoom<char16_t> room;
+    std::u16string out(valueText(TJsonToken::Float, value, separator, room).text);
     environment.set("C", nullptr, nullptr);
     out += u' ';
-    appendValueText(out, TJsonToken::Float, value, separator);
+    out += valueText(TJsonToken::Float, value, separator, room).text;
     EXPECT_EQ(out, u"1,5 1,5");
 }
 
@@ -303,7 +305,7 @@ TEST(StringText, ContentPassesThroughUnchanged) {
         TValue value;
         value.StartString() = v;
         int icon = -1;
-        EXPECT_EQ(valueText(TJsonToken::String, value, &icon), v + u" (string)");
+        EXPECT_EQ(shownText(TJsonToken::String, value, &icon), v + u" (string)");
         EXPECT_EQ(icon, kIconString);
     }
 }
@@ -312,24 +314,38 @@ TEST(ValueText, BooleanNullAndIcons) {
     TValue value;
     int icon = -1;
     value.SetBoolean(true);
-    EXPECT_EQ(valueText(TJsonToken::Boolean, value, &icon), u"-1 (bool)");
+    EXPECT_EQ(shownText(TJsonToken::Boolean, value, &icon), u"-1 (bool)");
     EXPECT_EQ(icon, kIconNumber);
     value.SetBoolean(false);
-    EXPECT_EQ(valueText(TJsonToken::Boolean, value, &icon), u"0 (bool)");
+    EXPECT_EQ(shownText(TJsonToken::Boolean, value, &icon), u"0 (bool)");
     value.SetEmpty();
-    EXPECT_EQ(valueText(TJsonToken::Null, value, &icon), u"null");
+    EXPECT_EQ(shownText(TJsonToken::Null, value, &icon), u"null");
     EXPECT_EQ(icon, kIconNull);
     value.SetDouble(1.5);
-    EXPECT_EQ(valueText(TJsonToken::Float, value, &icon).substr(1), u".5 (float)");
+    EXPECT_EQ(shownText(TJsonToken::Float, value, &icon).substr(1), u".5 (float)");
     EXPECT_EQ(icon, kIconNumber);
 }
 
-TEST(ValueText, AppendsToWhatIsThere) {
-    std::u16string out = u"name:";
-    TValue value;
-    value.SetInt32(5);
-    appendValueText(out, TJsonToken::Integer, value);
-    EXPECT_EQ(out, u"name:5");
+// The walk hands texts on without copying them: a string's text is where the value keeps
+// it, a number's in the room given.
+TEST(ValueText, StringsAreTheValuesOwnTextNumbersAreInTheRoom) {
+    NumberTextRoom<char8_t> room;
+    DecimalSeparatorOnce separator;
+    TUtf8Value value;
+    value.StartString() = u8"caf\u00E9";
+    const std::u8string_view string = valueText(TJsonToken::String, value, separator, room).text;
+    EXPECT_EQ(string.data(), value.AsString().data());
+    EXPECT_TRUE(string == u8"caf\u00E9");
+    const auto inRoom = [&room](std::u8string_view text) {
+        return text.data() >= room.data() && text.data() + text.size() <= room.data() + room.size();
+    };
+    value.SetInt64(std::numeric_limits<std::int64_t>::min());
+    EXPECT_TRUE(inRoom(valueText(TJsonToken::Integer, value, separator, room).text));
+    for (const double d : {-922337203685477.5, -1.7976931348623157e308, -123456789012345.0}) {
+        value.SetDouble(d);
+        EXPECT_TRUE(inRoom(valueText(TJsonToken::Float, value, separator, room).text)) << d;
+        EXPECT_TRUE(inRoom(floatText(room, d, u'\u2396'))) << d;
+    }
 }
 
 // A UTF-8 walk shows the very texts of a UTF-16 walk: each value text in bytes is the
@@ -359,11 +375,11 @@ TEST(ValueText, Utf8TextsAreTheUtf16TextsEncoded) {
                              -std::numeric_limits<double>::infinity()};
     for (const char16_t separator : {u'.', u',', u'\u066B', u'\u2396', char16_t{0xD800}}) {
         for (const double d : floats) {
-            std::u16string units;
-            std::u8string bytes;
-            appendFloatText(units, d, separator);
-            appendFloatText(bytes, d, separator);
-            EXPECT_EQ(plain(bytes), encoded(units)) << d << " with " << int{separator};
+            NumberTextRoom<char16_t> units;
+            NumberTextRoom<char8_t> bytes;
+            EXPECT_EQ(plain(floatText(bytes, d, separator)),
+                      encoded(floatText(units, d, separator)))
+                << d << " with " << int{separator};
         }
     }
     const auto sameText = [&](TJsonToken token, const auto& setUp) {
@@ -371,10 +387,13 @@ TEST(ValueText, Utf8TextsAreTheUtf16TextsEncoded) {
         TUtf8Value bytes;
         setUp(units);
         setUp(bytes);
-        std::u16string unitText = u"x";
-        std::u8string byteText = u8"x";
-        EXPECT_EQ(appendValueText(byteText, token, bytes), appendValueText(unitText, token, units));
-        EXPECT_EQ(plain(byteText), encoded(unitText));
+        NumberTextRoom<char16_t> unitRoom;
+        NumberTextRoom<char8_t> byteRoom;
+        DecimalSeparatorOnce separator;
+        const BasicValueText<char16_t> unitText = valueText(token, units, separator, unitRoom);
+        const BasicValueText<char8_t> byteText = valueText(token, bytes, separator, byteRoom);
+        EXPECT_EQ(byteText.kind, unitText.kind);
+        EXPECT_EQ(plain(byteText.text), encoded(unitText.text));
     };
     for (const std::int64_t i : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{2147483648},
                                  std::numeric_limits<std::int64_t>::min()}) {
@@ -386,19 +405,22 @@ TEST(ValueText, Utf8TextsAreTheUtf16TextsEncoded) {
     sameText(TJsonToken::Null, [](auto& value) { value.SetEmpty(); });
     TUtf8Value string;
     string.StartString() = u8"Krak\u00F3w \U0001F600";
-    std::u8string stringText;
-    EXPECT_EQ(appendValueText(stringText, TJsonToken::String, string), ValueKind::String);
-    EXPECT_EQ(plain(stringText), "Krak\xC3\xB3w \xF0\x9F\x98\x80");
+    NumberTextRoom<char8_t> room;
+    DecimalSeparatorOnce separator;
+    const BasicValueText<char8_t> stringText =
+        valueText(TJsonToken::String, string, separator, room);
+    EXPECT_EQ(stringText.kind, ValueKind::String);
+    EXPECT_EQ(plain(stringText.text), "Krak\xC3\xB3w \xF0\x9F\x98\x80");
 }
 
 TEST(ValueText, TokensWithoutValueTextAreRejected) {
     TValue value;
-    std::u16string out;
+    NumberTextRoom<char16_t> room;
+    DecimalSeparatorOnce separator;
     for (TJsonToken token : {TJsonToken::Undefined, TJsonToken::StartObject,
                              TJsonToken::PropertyName, TJsonToken::EndArray}) {
-        EXPECT_THROW(appendValueText(out, token, value), Exception);
+        EXPECT_THROW(valueText(token, value, separator, room), Exception);
     }
-    EXPECT_TRUE(out.empty());
 }
 
 TEST(Currency, ExactProductRoundedTiesToEven) {
@@ -464,23 +486,30 @@ TEST(Currency, ValuesOutsideTheRangeRaiseInvalidOp) {
 TEST(Currency, TextOfTheWholeRange) {
     struct Case {
         std::int64_t value;
+        std::u16string_view separator;
         std::u16string expected;
     };
     const std::vector<Case> cases = {
-        {0, u"0"},
-        {1, u"0.0001"},
-        {-1, u"-0.0001"},
-        {10000, u"1"},
-        {12340, u"1.234"},
-        {-10500, u"-1.05"},
-        {1000000, u"100"},
-        {std::numeric_limits<std::int64_t>::max(), u"922337203685477.5807"},
-        {std::numeric_limits<std::int64_t>::min(), u"-922337203685477.5808"},
+        {0, u".", u"0"},
+        {1, u".", u"0.0001"},
+        {-1, u".", u"-0.0001"},
+        {10, u".", u"0.001"},
+        {100, u".", u"0.01"},
+        {1000, u".", u"0.1"},
+        {1010, u".", u"0.101"},
+        {9999, u".", u"0.9999"},
+        {10000, u".", u"1"},
+        {12340, u".", u"1.234"},
+        {-10500, u".", u"-1.05"},
+        {1000000, u".", u"100"},
+        {-2000001, u"\u066B", u"-200\u066B0001"},
+        {std::numeric_limits<std::int64_t>::max(), u".", u"922337203685477.5807"},
+        {std::numeric_limits<std::int64_t>::min(), u".", u"-922337203685477.5808"},
     };
     for (const Case& c : cases) {
-        std::u16string out;
-        appendCurrencyText(out, c.value, u'.');
-        EXPECT_EQ(out, c.expected) << c.value;
+        char16_t out[32];
+        char16_t* const first = writeCurrencyBackwards(out + 32, c.value, c.separator);
+        EXPECT_EQ(std::u16string(first, out + 32), c.expected) << c.value;
     }
 }
 
