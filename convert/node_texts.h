@@ -15,6 +15,8 @@ namespace tarvo {
 
 // What a value node holds; stored with the node in place of its suffix.
 enum class ValueKind : std::uint8_t { Integer, Float, String, Boolean, Null };
+inline constexpr ValueKind kValueKinds[] = {ValueKind::Integer, ValueKind::Float, ValueKind::String,
+                                            ValueKind::Boolean, ValueKind::Null};
 
 // Icon indices into the window's node pictures.
 enum IconIndex : int {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "convert/node_texts.h"
 #include "convert/tree_sink.h"
@@ -19,13 +21,55 @@ public:
     using Exception::Exception;
 };
 
-// Puts a line's pieces (node_texts.h) to the output: the node's parts in the units of the
-// text walked, the joining pieces in UTF-16, each encoded as it needs.
+// Puts a line's pieces (node_texts.h) to the output, each encoded as it needs.
 struct PutTo {
     Utf8Writer& out;
     void operator()(std::u16string_view piece) const { out.write(piece); }
     void operator()(std::u8string_view piece) const { out.write(piece); }
 };
+
+namespace detail {
+struct CountBytes {
+    std::size_t& count;
+    constexpr void operator()(std::u8string_view piece) const { count += piece.size(); }
+};
+
+// The most bytes a UTF-8 line's joining pieces and its end take: `putPieces` puts a line
+// with empty parts of the node's own, for each kind of value.
+template <typename PutPieces>
+constexpr std::size_t longestRest(PutPieces putPieces) {
+    std::size_t longest = 0;
+    for (const ValueKind kind : kValueKinds) {
+        std::size_t count = 1;
+        putPieces(CountBytes{count}, kind);
+        longest = std::max(longest, count);
+    }
+    return longest;
+}
+
+inline constexpr std::size_t kKeyLineRest = longestRest([](auto put, ValueKind kind) {
+    putKeyLine<char8_t>(put, std::u8string_view(), std::u8string_view(), kind);
+});
+inline constexpr std::size_t kSectionLineRest =
+    longestRest([](auto put, ValueKind) { putSectionLine<char8_t>(put, std::u8string_view()); });
+
+// Puts a line's pieces with `putPieces`, then its end. A UTF-8 line, whose own parts take
+// `partsSize` bytes and the rest at most `restSize`, goes into one stretch of the output's
+// buffer when it fits, sparing each piece its check for room.
+template <typename Unit, typename PutPieces>
+void putLine(Utf8Writer& out, std::size_t partsSize, std::size_t restSize, PutPieces putPieces) {
+    if constexpr (std::is_same_v<Unit, char8_t>) {
+        if (auto stretch = out.reserve(partsSize + restSize)) {
+            putPieces(*stretch);
+            (*stretch)('\n');
+            out.close(*stretch);
+            return;
+        }
+    }
+    putPieces(PutTo{out});
+    out.write('\n');
+}
+}  // namespace detail
 
 // The listing: a section line per object with a path, a key line per value.
 template <typename Unit>
@@ -34,13 +78,14 @@ public:
     explicit ListingPrinter(Utf8Writer& out) : out_(out) {}
     void objectNode(const BasicObjectStep<Unit>& step) override {
         if (!step.path.empty()) {
-            putSectionLine(PutTo{out_}, step.path);
-            out_.write('\n');
+            detail::putLine<Unit>(out_, step.path.size(), detail::kSectionLineRest,
+                                  [&step](auto&& put) { putSectionLine<Unit>(put, step.path); });
         }
     }
     void valueNode(const BasicValueStep<Unit>& step) override {
-        putKeyLine(PutTo{out_}, step.name, step.text, step.kind);
-        out_.write('\n');
+        detail::putLine<Unit>(
+            out_, step.name.size() + step.text.size(), detail::kKeyLineRest,
+            [&step](auto&& put) { putKeyLine<Unit>(put, step.name, step.text, step.kind); });
     }
     void finish() override { out_.flush(); }
 
@@ -61,7 +106,7 @@ public:
     }
     void valueNode(const BasicValueStep<Unit>& step) override {
         startLine(step.depth, kindIcon(step.kind));
-        putValueCaption(PutTo{out_}, step.name, step.text, step.kind);
+        putValueCaption<Unit>(PutTo{out_}, step.name, step.text, step.kind);
         out_.write('\n');
     }
     void finish() override { out_.flush(); }

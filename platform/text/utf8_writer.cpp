@@ -110,6 +110,14 @@ void Utf8Writer::write(char ascii, std::size_t count) {
     }
 }
 
+bool Utf8Writer::makeRoom(std::size_t size) {
+    if (capacity_ < size) {
+        return false;
+    }
+    flush();
+    return true;
+}
+
 void Utf8Writer::flush() {
     if (used_ != 0) {
         drain_(std::string_view(buffer_.get(), std::exchange(used_, 0)));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace tarvo {
@@ -41,11 +42,9 @@ public:
         writeLonger(text);
     }
     void write(std::u8string_view bytes) {
-        // A listing's names and values are mostly short: copied on the spot in moves of a
-        // fixed size, which need no library call.
-        if (bytes.size() <= 2 * kTiny && capacity_ - used_ >= 2 * kTiny) {
-            copyShort(buffer_.get() + used_, bytes.data(), bytes.size());
-            used_ += bytes.size();
+        if (bytes.size() <= kShortCopy && capacity_ - used_ >= bytes.size()) {
+            used_ =
+                static_cast<std::size_t>(copyBytes(buffer_.get() + used_, bytes) - buffer_.get());
             return;
         }
         writeBytes(bytes);
@@ -62,23 +61,69 @@ public:
     // Hands what is buffered to the drain, if anything.
     void flush();
 
+    // UTF-8 pieces written one after another into room made for all of them at once, so
+    // that no piece needs a check of its own.
+    class Stretch {
+    public:
+        void operator()(std::u8string_view bytes) { end_ = copyBytes(end_, bytes); }
+        void operator()(char ascii) { *end_++ = ascii; }
+
+    private:
+        friend class Utf8Writer;
+        explicit Stretch(char* start) : end_(start) {}
+        char* end_;
+    };
+
+    // Room for at most `size` bytes, written through the stretch given and added to the
+    // output by `close`; what is buffered is handed to the drain first if need be. None
+    // when the buffer is smaller than `size`.
+    std::optional<Stretch> reserve(std::size_t size) {
+        if (capacity_ - used_ < size && !makeRoom(size)) {
+            return std::nullopt;
+        }
+        return Stretch(buffer_.get() + used_);
+    }
+    void close(const Stretch& stretch) {
+        used_ = static_cast<std::size_t>(stretch.end_ - buffer_.get());
+    }
+
 private:
     static constexpr std::size_t kTiny = 8;
+    // Texts up to this long, most of a listing's names and values, are copied in moves of a
+    // fixed size, which need no library call.
+    static constexpr std::size_t kShortCopy = 64;
 
-    // Copies at most 2 * kTiny bytes, in two overlapping moves when there are four or more.
-    static void copyShort(char* to, const char8_t* from, std::size_t size) {
-        if (size >= kTiny) {
+    // Copies `bytes` to `to` and returns the end of the copy. A short text goes in moves of
+    // a fixed size, the last overlapping the one before where the size is not a multiple.
+    static char* copyBytes(char* to, std::u8string_view bytes) {
+        const char8_t* const from = bytes.data();
+        const std::size_t size = bytes.size();
+        if (size > 2 * kTiny) {
+            if (size > kShortCopy) {
+                std::memcpy(to, from, size);
+                return to + size;
+            }
+            for (std::size_t i = 0; i + 2 * kTiny < size; i += 2 * kTiny) {
+                std::memcpy(to + i, from + i, 2 * kTiny);
+            }
+            std::memcpy(to + size - 2 * kTiny, from + size - 2 * kTiny, 2 * kTiny);
+        } else if (size >= kTiny) {
             std::memcpy(to, from, kTiny);
             std::memcpy(to + size - kTiny, from + size - kTiny, kTiny);
         } else if (size >= kTiny / 2) {
             std::memcpy(to, from, kTiny / 2);
             std::memcpy(to + size - kTiny / 2, from + size - kTiny / 2, kTiny / 2);
-        } else {
-            for (std::size_t i = 0; i < size; ++i) {
-                to[i] = static_cast<char>(from[i]);
-            }
+        } else if (size != 0) {
+            // One to three bytes: the first, the middle and the last cover them all.
+            to[0] = static_cast<char>(from[0]);
+            to[size / 2] = static_cast<char>(from[size / 2]);
+            to[size - 1] = static_cast<char>(from[size - 1]);
         }
+        return to + size;
     }
+    // Hands what is buffered to the drain so that `size` bytes fit; false when they never
+    // can.
+    bool makeRoom(std::size_t size);
     void writeLonger(std::u16string_view text);
     void writeEncoded(std::u16string_view text);
     void writeBytes(std::u8string_view bytes);

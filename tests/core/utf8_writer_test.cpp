@@ -107,5 +107,55 @@ TEST(Utf8Writer, CopiesUtf8TextsWhereverTheBufferEnds) {
     }
 }
 
+// Pieces of every length, through each way of copying, put into stretches come out as
+// they went in; a stretch the buffer could never hold is refused without draining what
+// the buffer has.
+TEST(Utf8Writer, StretchesHoldTheirPiecesWhereverTheBufferEnds) {
+    std::vector<std::u8string> texts;
+    for (std::size_t length = 0; length < 80; ++length) {
+        std::u8string text;
+        for (std::size_t i = 0; i < length; ++i) {
+            text += static_cast<char8_t>(u8'a' + (length + i) % 26);
+        }
+        texts.push_back(text);
+    }
+    for (std::size_t capacity :
+         {std::size_t{16}, std::size_t{40}, std::size_t{100}, std::size_t{1000}}) {
+        std::string out;
+        std::string expected;
+        std::size_t drains = 0;
+        Utf8Writer writer(
+            [&](std::string_view bytes) {
+                EXPECT_LE(bytes.size(), capacity);
+                out += bytes;
+                ++drains;
+            },
+            capacity);
+        for (std::size_t i = 0; i + 1 < texts.size(); ++i) {
+            const std::u8string_view first = texts[i];
+            const std::u8string_view second = texts[texts.size() - 1 - i];
+            const std::size_t size = first.size() + second.size() + 1;
+            const std::size_t drainsBefore = drains;
+            if (auto stretch = writer.reserve(size)) {
+                (*stretch)(first);
+                (*stretch)('|');
+                (*stretch)(second);
+                writer.close(*stretch);
+            } else {
+                EXPECT_GT(size, capacity);
+                EXPECT_EQ(drains, drainsBefore);
+                writer.write(first);
+                writer.write('|');
+                writer.write(second);
+            }
+            expected.append(first.begin(), first.end());
+            expected += '|';
+            expected.append(second.begin(), second.end());
+        }
+        writer.flush();
+        EXPECT_EQ(out, expected) << "capacity " << capacity;
+    }
+}
+
 }  // namespace
 }  // namespace tarvo
