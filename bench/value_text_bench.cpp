@@ -73,7 +73,9 @@ void ValueTexts(benchmark::State& state, TJsonToken token, const std::vector<TVa
     DecimalSeparatorOnce separator;
     for (auto _ : state) {
         for (const TValue& value : values) {
-            benchmark::DoNotOptimize(valueText(token, value, separator, room));
+            benchmark::DoNotOptimize(
+                withValueText(token, value, separator, room,
+                              [](std::u16string_view text, ValueKind) { return text; }));
         }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));

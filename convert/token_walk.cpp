@@ -100,17 +100,18 @@ private:
     }
 
     void addChild() {
-        // A string's text is handed on where the reader keeps it, as a string of any length
-        // may be.
-        const BasicValueText<Unit> value =
-            valueText(reader_.TokenType(), reader_.Value(), separator_, numberText_);
         const std::basic_string_view<Unit> path = reader_.Path();
         const bool isRoot = stack_.empty();
         const std::basic_string_view<Unit> name =
             isRoot ? path : valueName(path, stack_.back().captionLength);
         charge(utf16Units(name));
-        sink_.valueNode(
-            {isRoot ? kNoParent : stack_.back().id, depth(), name, value.text, value.kind});
+        const NodeId parent = isRoot ? kNoParent : stack_.back().id;
+        // A string's text is handed on where the reader keeps it, as a string of any length
+        // may be.
+        withValueText(reader_.TokenType(), reader_.Value(), separator_, numberText_,
+                      [&](std::basic_string_view<Unit> text, ValueKind kind) {
+                          sink_.valueNode({parent, depth(), name, text, kind});
+                      });
         ++nextId_;
     }
 

@@ -140,34 +140,19 @@ std::basic_string_view<Unit> floatText(NumberTextRoom<Unit>& room, double value,
 }
 
 template <typename Unit>
-BasicValueText<Unit> valueText(TJsonToken token, const BasicValue<Unit>& value,
-                               DecimalSeparatorOnce& separator, NumberTextRoom<Unit>& room) {
-    switch (token) {
-        case TJsonToken::Integer:
-            return {integerText(room, value.AsInt64()), ValueKind::Integer};
-        case TJsonToken::Float:
-            return {floatTextFrom(room, value.AsDouble(), std::ref(separator)), ValueKind::Float};
-        case TJsonToken::String:
-            return {value.AsString(), ValueKind::String};
-        case TJsonToken::Boolean:
-            return {booleanText<Unit>(value.AsBoolean()), ValueKind::Boolean};
-        case TJsonToken::Null:
-            return {nullText<Unit>(), ValueKind::Null};
-        default:
-            throw Exception("This token has no value text");
-    }
+std::basic_string_view<Unit> floatText(NumberTextRoom<Unit>& room, double value,
+                                       DecimalSeparatorOnce& separator) {
+    return floatTextFrom(room, value, std::ref(separator));
 }
 
-template BasicValueText<char16_t> valueText(TJsonToken token, const BasicValue<char16_t>& value,
-                                            DecimalSeparatorOnce& separator,
-                                            NumberTextRoom<char16_t>& room);
+template std::u16string_view floatText(NumberTextRoom<char16_t>& room, double value,
+                                       DecimalSeparatorOnce& separator);
 template std::u16string_view integerText(NumberTextRoom<char16_t>& room, std::int64_t value);
 template std::u16string_view floatText(NumberTextRoom<char16_t>& room, double value,
                                        char16_t decimalSeparator);
 
-template BasicValueText<char8_t> valueText(TJsonToken token, const BasicValue<char8_t>& value,
-                                           DecimalSeparatorOnce& separator,
-                                           NumberTextRoom<char8_t>& room);
+template std::u8string_view floatText(NumberTextRoom<char8_t>& room, double value,
+                                      DecimalSeparatorOnce& separator);
 template std::u8string_view integerText(NumberTextRoom<char8_t>& room, std::int64_t value);
 template std::u8string_view floatText(NumberTextRoom<char8_t>& room, double value,
                                       char16_t decimalSeparator);

@@ -7,6 +7,7 @@
 
 #include "convert/node_texts.h"
 #include "platform/decimal_separator.h"
+#include "platform/exception.h"
 #include "platform/json/json_token.h"
 #include "platform/json/json_value.h"
 
@@ -41,20 +42,6 @@ private:
 template <typename Unit>
 using NumberTextRoom = std::array<Unit, 32>;
 
-template <typename Unit>
-struct BasicValueText {
-    std::basic_string_view<Unit> text;
-    ValueKind kind;
-};
-
-// The value text of the reader's current scalar token (Integer, Float, String, Boolean or
-// Null) and its kind. A string's text is the value's own, a number's is written into
-// `room`, the others are texts kept for good: it lasts as long as both. Float texts take
-// their separator from `separator`. Raises Exception for a token kind without a value text.
-template <typename Unit>
-BasicValueText<Unit> valueText(TJsonToken token, const BasicValue<Unit>& value,
-                               DecimalSeparatorOnce& separator, NumberTextRoom<Unit>& room);
-
 // The full 64-bit value in decimal, written into `room`.
 template <typename Unit>
 std::basic_string_view<Unit> integerText(NumberTextRoom<Unit>& room, std::int64_t value);
@@ -67,6 +54,11 @@ template <typename Unit>
 std::basic_string_view<Unit> floatText(NumberTextRoom<Unit>& room, double value,
                                        char16_t decimalSeparator);
 
+// As above, taking the separator from `separator` when the text shows a fraction.
+template <typename Unit>
+std::basic_string_view<Unit> floatText(NumberTextRoom<Unit>& room, double value,
+                                       DecimalSeparatorOnce& separator);
+
 // "-1" or "0".
 template <typename Unit>
 constexpr std::basic_string_view<Unit> booleanText(bool value) {
@@ -77,6 +69,33 @@ constexpr std::basic_string_view<Unit> booleanText(bool value) {
 template <typename Unit>
 constexpr std::basic_string_view<Unit> nullText() {
     return inUnits<Unit, kNullText>();
+}
+
+// Hands `take` the value text of the reader's current scalar token (Integer, Float, String,
+// Boolean or Null) and its kind, and returns what `take` returns. A string's text is the
+// value's own, a number's is written into `room`, the others are texts kept for good: it
+// lasts as long as both. Float texts take their separator from `separator`. Raises
+// Exception for a token kind without a value text. Inline, with a call of `take` for each
+// kind: a text handed on from registers, not merged through memory, spares the walk a
+// stall on reading back in one piece what was stored in two.
+template <typename Unit, typename Take>
+decltype(auto) withValueText(TJsonToken token, const BasicValue<Unit>& value,
+                             DecimalSeparatorOnce& separator, NumberTextRoom<Unit>& room,
+                             Take&& take) {
+    switch (token) {
+        case TJsonToken::Integer:
+            return take(integerText(room, value.AsInt64()), ValueKind::Integer);
+        case TJsonToken::Float:
+            return take(floatText(room, value.AsDouble(), separator), ValueKind::Float);
+        case TJsonToken::String:
+            return take(value.AsString(), ValueKind::String);
+        case TJsonToken::Boolean:
+            return take(booleanText<Unit>(value.AsBoolean()), ValueKind::Boolean);
+        case TJsonToken::Null:
+            return take(nullText<Unit>(), ValueKind::Null);
+        default:
+            throw Exception("This token has no value text");
+    }
 }
 
 }  // namespace tarvo

@@ -21,11 +21,27 @@
 namespace tarvo {
 namespace {
 
+// The text and kind withValueText hands on.
+template <typename Unit>
+struct Taken {
+    std::basic_string_view<Unit> text;
+    ValueKind kind;
+};
+
+template <typename Unit>
+Taken<Unit> valueText(TJsonToken token, const BasicValue<Unit>& value,
+                      DecimalSeparatorOnce& separator, NumberTextRoom<Unit>& room) {
+    return withValueText(token, value, separator, room,
+                         [](std::basic_string_view<Unit> text, ValueKind kind) {
+                             return Taken<Unit>{text, kind};
+                         });
+}
+
 // The value text as the tree and the listing show it, with its kind suffix.
 std::u16string shownText(TJsonToken token, const TValue& value, int* icon = nullptr) {
     NumberTextRoom<char16_t> room;
     DecimalSeparatorOnce separator;
-    const BasicValueText<char16_t> text = valueText(token, value, separator, room);
+    const Taken<char16_t> text = valueText(token, value, separator, room);
     if (icon != nullptr) {
         *icon = kindIcon(text.kind);
     }
@@ -390,8 +406,8 @@ TEST(ValueText, Utf8TextsAreTheUtf16TextsEncoded) {
         NumberTextRoom<char16_t> unitRoom;
         NumberTextRoom<char8_t> byteRoom;
         DecimalSeparatorOnce separator;
-        const BasicValueText<char16_t> unitText = valueText(token, units, separator, unitRoom);
-        const BasicValueText<char8_t> byteText = valueText(token, bytes, separator, byteRoom);
+        const Taken<char16_t> unitText = valueText(token, units, separator, unitRoom);
+        const Taken<char8_t> byteText = valueText(token, bytes, separator, byteRoom);
         EXPECT_EQ(byteText.kind, unitText.kind);
         EXPECT_EQ(plain(byteText.text), encoded(unitText.text));
     };
@@ -407,8 +423,7 @@ TEST(ValueText, Utf8TextsAreTheUtf16TextsEncoded) {
     string.StartString() = u8"Krak\u00F3w \U0001F600";
     NumberTextRoom<char8_t> room;
     DecimalSeparatorOnce separator;
-    const BasicValueText<char8_t> stringText =
-        valueText(TJsonToken::String, string, separator, room);
+    const Taken<char8_t> stringText = valueText(TJsonToken::String, string, separator, room);
     EXPECT_EQ(stringText.kind, ValueKind::String);
     EXPECT_EQ(plain(stringText.text), "Krak\xC3\xB3w \xF0\x9F\x98\x80");
 }
