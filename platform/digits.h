@@ -21,21 +21,41 @@ void writeDigitPair(Unit* to, std::uint32_t value) {
     to[1] = static_cast<Unit>(detail::kDigitPairs[2 * std::size_t{value} + 1]);
 }
 
+// Writes the eight decimal digits of `value`, below 10^8, at `to`, leading zeros included.
+// Its halves and their pairs are split in 32 bits, whose divisions are cheaper, and the
+// four pairs do not wait on each other.
+template <typename Unit>
+void writeEightDigits(Unit* to, std::uint32_t value) {
+    const std::uint32_t high = value / 10000;
+    const std::uint32_t low = value % 10000;
+    writeDigitPair(to, high / 100);
+    writeDigitPair(to + 2, high % 100);
+    writeDigitPair(to + 4, low / 100);
+    writeDigitPair(to + 6, low % 100);
+}
+
 // Writes the decimal digits of `value` backwards, ending just before `end`, and returns
 // where they start: no sign, no leading zeros, "0" for zero. At most 20 digits, in UTF-16
 // units or UTF-8 bytes.
 template <typename Unit>
 Unit* writeDecimalBackwards(Unit* end, std::uint64_t value) {
-    while (value >= 100) {
-        end -= 2;
-        writeDigitPair(end, static_cast<std::uint32_t>(value % 100));
-        value /= 100;
+    constexpr std::uint64_t kEightDigits = 100000000;
+    while (value >= kEightDigits) {
+        end -= 8;
+        writeEightDigits(end, static_cast<std::uint32_t>(value % kEightDigits));
+        value /= kEightDigits;
     }
-    if (value >= 10) {
+    auto rest = static_cast<std::uint32_t>(value);
+    while (rest >= 100) {
         end -= 2;
-        writeDigitPair(end, static_cast<std::uint32_t>(value));
+        writeDigitPair(end, rest % 100);
+        rest /= 100;
+    }
+    if (rest >= 10) {
+        end -= 2;
+        writeDigitPair(end, rest);
     } else {
-        *--end = static_cast<Unit>(u'0' + value);
+        *--end = static_cast<Unit>(u'0' + rest);
     }
     return end;
 }
