@@ -105,8 +105,7 @@ std::basic_string_view<Unit> floatTextFrom(NumberTextRoom<Unit>& room, double va
     if (tryDoubleToCurrency(value, tenThousandths)) {
         // The separator is only looked up for a text that shows a fraction.
         const SeparatorUnits<Unit> units(tenThousandths % 10000 != 0 ? separator() : u'.');
-        Unit* const end = room.data() + room.size();
-        return {writeCurrencyBackwards(end, tenThousandths, units.view()), end};
+        return writeCurrencyText(room.data() + room.size(), tenThousandths, units.view());
     }
     if (std::isnan(value)) {
         return inUnits<Unit, kNaNText>();

@@ -59,35 +59,41 @@ std::int64_t doubleToCurrency(double d) {
 }
 
 template <typename Unit>
-Unit* writeCurrencyBackwards(Unit* end, std::int64_t tenThousandths,
-                             std::basic_string_view<Unit> decimalSeparator) {
-    Unit* first = end;
+std::basic_string_view<Unit> writeCurrencyText(Unit* end, std::int64_t tenThousandths,
+                                               std::basic_string_view<Unit> decimalSeparator) {
     std::uint64_t magnitude = static_cast<std::uint64_t>(tenThousandths);
     if (tenThousandths < 0) {
         magnitude = 0 - magnitude;
     }
-    const auto fraction = static_cast<std::uint32_t>(magnitude % 10000);
+    const std::uint64_t whole = magnitude / 10000;
+    const auto fraction = static_cast<std::uint32_t>(magnitude - whole * 10000);
+    Unit* first = end;
+    Unit* last = end;
     if (fraction != 0) {
-        // All four digits in two pairs, then as many as end in one that is not zero.
+        // All four digits in two pairs where they stand; the text then ends before the
+        // trailing zeros rather than having its digits copied.
         const std::uint32_t high = fraction / 100;
         const std::uint32_t low = fraction % 100;
-        Unit digits[4];
-        writeDigitPair(digits, high);
-        writeDigitPair(digits + 2, low);
-        const std::size_t count = low != 0 ? (low % 10 != 0 ? 4 : 3) : (high % 10 != 0 ? 2 : 1);
-        first = std::copy_backward(digits, digits + count, first);
-        first = std::copy_backward(decimalSeparator.begin(), decimalSeparator.end(), first);
+        first -= 4;
+        writeDigitPair(first, high);
+        writeDigitPair(first + 2, low);
+        last -= low != 0 ? (low % 10 == 0 ? 1 : 0) : (high % 10 == 0 ? 3 : 2);
+        if (decimalSeparator.size() == 1) {
+            *--first = decimalSeparator.front();
+        } else {
+            first = std::copy_backward(decimalSeparator.begin(), decimalSeparator.end(), first);
+        }
     }
-    first = writeDecimalBackwards(first, magnitude / 10000);
+    first = writeDecimalBackwards(first, whole);
     if (tenThousandths < 0) {
         *--first = u'-';
     }
-    return first;
+    return {first, last};
 }
 
-template char16_t* writeCurrencyBackwards(char16_t* end, std::int64_t tenThousandths,
-                                          std::u16string_view decimalSeparator);
-template char8_t* writeCurrencyBackwards(char8_t* end, std::int64_t tenThousandths,
-                                         std::u8string_view decimalSeparator);
+template std::u16string_view writeCurrencyText(char16_t* end, std::int64_t tenThousandths,
+                                               std::u16string_view decimalSeparator);
+template std::u8string_view writeCurrencyText(char8_t* end, std::int64_t tenThousandths,
+                                              std::u8string_view decimalSeparator);
 
 }  // namespace tarvo

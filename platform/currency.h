@@ -15,18 +15,18 @@ bool tryDoubleToCurrency(double d, std::int64_t& tenThousandths);
 // As tryDoubleToCurrency, raising EInvalidOp "Invalid floating point operation" on failure.
 std::int64_t doubleToCurrency(double d);
 
-// Writes the value as a decimal fixed-point number backwards, ending just before `end`,
-// and returns where it starts: "-" when negative, the integer part, then, only for a
-// non-zero fraction, the separator and up to four digits with trailing zeros removed. No
-// exponent, no "+", no digit grouping. In UTF-16 units or UTF-8 bytes; at most 21 and the
-// separator's.
+// Writes the value as a decimal fixed-point number into the units before `end` and returns
+// it: "-" when negative, the integer part, then, only for a non-zero fraction, the
+// separator and up to four digits with trailing zeros removed, so the text may end up to
+// three units before `end`. No exponent, no "+", no digit grouping. In UTF-16 units or
+// UTF-8 bytes; at most 21 and the separator's.
 template <typename Unit>
-Unit* writeCurrencyBackwards(Unit* end, std::int64_t tenThousandths,
-                             std::basic_string_view<Unit> decimalSeparator);
+std::basic_string_view<Unit> writeCurrencyText(Unit* end, std::int64_t tenThousandths,
+                                               std::basic_string_view<Unit> decimalSeparator);
 
-extern template char16_t* writeCurrencyBackwards(char16_t* end, std::int64_t tenThousandths,
-                                                 std::u16string_view decimalSeparator);
-extern template char8_t* writeCurrencyBackwards(char8_t* end, std::int64_t tenThousandths,
-                                                std::u8string_view decimalSeparator);
+extern template std::u16string_view writeCurrencyText(char16_t* end, std::int64_t tenThousandths,
+                                                      std::u16string_view decimalSeparator);
+extern template std::u8string_view writeCurrencyText(char8_t* end, std::int64_t tenThousandths,
+                                                     std::u8string_view decimalSeparator);
 
 }  // namespace tarvo

@@ -523,8 +523,7 @@ TEST(Currency, TextOfTheWholeRange) {
     };
     for (const Case& c : cases) {
         char16_t out[32];
-        char16_t* const first = writeCurrencyBackwards(out + 32, c.value, c.separator);
-        EXPECT_EQ(std::u16string(first, out + 32), c.expected) << c.value;
+        EXPECT_EQ(writeCurrencyText(out + 32, c.value, c.separator), c.expected) << c.value;
     }
 }
 
