@@ -15,15 +15,12 @@
 
 #include "platform/text/string_reader.h"
 #include "platform/text/utf8.h"
+#include "tests/support/utf8_text.h"
 
 namespace tarvo {
 namespace {
 
-std::string Utf8(std::u16string_view text) {
-    std::string out;
-    appendUtf8(out, text);
-    return out;
-}
+using testing::Utf8;
 
 // Lenient UTF-8 decoding for the test files: a malformed byte becomes U+FFFD.
 std::u16string Utf16(std::string_view bytes) {

@@ -18,19 +18,12 @@
 #include "platform/json/json_reader.h"
 #include "platform/text/text_decoder.h"
 #include "platform/text/utf8.h"
+#include "tests/support/utf8_text.h"
 
 namespace tarvo {
 namespace {
 
-std::string Utf8(std::u16string_view text) {
-    std::string out;
-    appendUtf8(out, text);
-    return out;
-}
-
-std::string Utf8(std::u8string_view text) {
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
+using testing::Utf8;
 
 std::u8string Bytes(std::u16string_view text) {
     const std::string bytes = Utf8(text);
