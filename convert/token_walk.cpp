@@ -57,10 +57,12 @@ std::size_t utf16Units(std::u8string_view caption) {
     return static_cast<std::size_t>(Utf16Length(bytes, bytes + size));
 }
 
-template <typename Unit>
+// `Reader` is the reader's own type where it is known, so that its calls need not go
+// through the virtual table.
+template <typename Unit, typename Reader>
 class Walk {
 public:
-    Walk(BasicJsonReader<Unit>& reader, BasicTreeSink<Unit>& sink, const WalkLimits& limits)
+    Walk(Reader& reader, BasicTreeSink<Unit>& sink, const WalkLimits& limits)
         : reader_(reader), sink_(sink), limits_(limits) {}
 
     void run() {
@@ -128,7 +130,7 @@ private:
         }
     }
 
-    BasicJsonReader<Unit>& reader_;
+    Reader& reader_;
     BasicTreeSink<Unit>& sink_;
     const WalkLimits& limits_;
     std::vector<OpenObject> stack_;
@@ -144,7 +146,11 @@ template <typename Unit>
 void walkTokens(BasicJsonReader<Unit>& reader, BasicTreeSink<Unit>& sink,
                 const WalkLimits& limits) {
     try {
-        Walk<Unit>(reader, sink, limits).run();
+        if (auto* text = dynamic_cast<BasicJsonTextReader<Unit>*>(&reader)) {
+            Walk<Unit, BasicJsonTextReader<Unit>>(*text, sink, limits).run();
+        } else {
+            Walk<Unit, BasicJsonReader<Unit>>(reader, sink, limits).run();
+        }
     } catch (...) {
         sink.finish();
         throw;

@@ -96,19 +96,6 @@ std::size_t BasicJsonTextReader<Unit>::Depth() const {
 }
 
 template <typename Unit>
-std::basic_string_view<Unit> BasicJsonTextReader<Unit>::Path() const {
-    if (current_.type == TContainer::None) {
-        return {};
-    }
-    // At the start of a container the path is that of the container, not of its inside.
-    if (token_ == TJsonToken::StartObject || token_ == TJsonToken::StartArray ||
-        token_ == TJsonToken::StartConstructor) {
-        return std::basic_string_view<Unit>(path_.data(), current_.pathStart);
-    }
-    return path_.view();
-}
-
-template <typename Unit>
 bool BasicJsonTextReader<Unit>::Read() {
     for (;;) {
         if (expect_ == TExpect::Ended || !SkipWhiteSpace()) {

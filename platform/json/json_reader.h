@@ -72,7 +72,17 @@ public:
     BasicJsonTextReader& operator=(const BasicJsonTextReader&) = delete;
 
     bool Read() override;
-    std::basic_string_view<Unit> Path() const override;
+    std::basic_string_view<Unit> Path() const override {
+        if (current_.type == TContainer::None) {
+            return {};
+        }
+        // At the start of a container the path is that of the container, not of its inside.
+        if (token_ == TJsonToken::StartObject || token_ == TJsonToken::StartArray ||
+            token_ == TJsonToken::StartConstructor) {
+            return std::basic_string_view<Unit>(path_.data(), current_.pathStart);
+        }
+        return path_.view();
+    }
     std::size_t Depth() const override;
 
 private:
