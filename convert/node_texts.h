@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -45,11 +46,15 @@ inline constexpr std::u16string_view kInfinityText = u"Infinity";
 inline constexpr std::u16string_view kNegativeInfinityText = u"-Infinity";
 
 namespace detail {
-// An ASCII text's UTF-8 bytes, made from its UTF-16 form when compiled.
+// An ASCII text's UTF-8 bytes, made from its UTF-16 form when compiled. A text beyond
+// ASCII would need encoding: it stops the compiler here instead of being cut.
 template <std::size_t kSize>
 struct AsciiBytes {
     explicit constexpr AsciiBytes(std::u16string_view text) {
         for (std::size_t i = 0; i < kSize; ++i) {
+            if (text[i] >= 0x80) {
+                throw std::logic_error("only ASCII texts are made UTF-8 when compiled");
+            }
             bytes[i] = static_cast<char8_t>(text[i]);
         }
     }
