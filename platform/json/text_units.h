@@ -45,43 +45,27 @@ inline std::size_t CharSize(const char8_t* p) {
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
-// Appends a UTF-16 unit that is not a surrogate.
-inline void AppendUnit(UnitBuffer& text, char16_t unit) {
-    text += unit;
+// Appends UTF-16 units, in UTF-8 as the output writer encodes them.
+inline void AppendUnits(UnitBuffer& text, std::u16string_view units) {
+    text.append(units);
 }
 
-inline void AppendUnit(ByteBuffer& text, char16_t unit) {
-    char8_t* const d = text.room(3);
-    std::size_t size = 1;
-    if (unit < 0x80) {
-        d[0] = static_cast<char8_t>(unit);
-    } else if (unit < 0x800) {
-        d[0] = static_cast<char8_t>(0xC0 | unit >> 6);
-        d[1] = static_cast<char8_t>(0x80 | (unit & 0x3F));
-        size = 2;
-    } else {
-        d[0] = static_cast<char8_t>(0xE0 | unit >> 12);
-        d[1] = static_cast<char8_t>(0x80 | (unit >> 6 & 0x3F));
-        d[2] = static_cast<char8_t>(0x80 | (unit & 0x3F));
-        size = 3;
-    }
-    text.resize(text.size() + size);
+inline void AppendUnits(ByteBuffer& text, std::u16string_view units) {
+    char* const start = reinterpret_cast<char*>(text.room(maxUtf8Size(units.size())));
+    text.resize(text.size() + static_cast<std::size_t>(writeUtf8(start, units) - start));
+}
+
+// Appends a UTF-16 unit that is not a surrogate.
+template <typename Unit>
+void AppendUnit(BasicUnitBuffer<Unit>& text, char16_t unit) {
+    AppendUnits(text, std::u16string_view(&unit, 1));
 }
 
 // Appends the character of a surrogate pair.
-inline void AppendPair(UnitBuffer& text, char16_t high, char16_t low) {
-    text += high;
-    text += low;
-}
-
-inline void AppendPair(ByteBuffer& text, char16_t high, char16_t low) {
-    const unsigned code = 0x10000 + ((high - 0xD800u) << 10) + (low - 0xDC00u);
-    char8_t* const d = text.room(4);
-    d[0] = static_cast<char8_t>(0xF0 | code >> 18);
-    d[1] = static_cast<char8_t>(0x80 | (code >> 12 & 0x3F));
-    d[2] = static_cast<char8_t>(0x80 | (code >> 6 & 0x3F));
-    d[3] = static_cast<char8_t>(0x80 | (code & 0x3F));
-    text.resize(text.size() + 4);
+template <typename Unit>
+void AppendPair(BasicUnitBuffer<Unit>& text, char16_t high, char16_t low) {
+    const char16_t pair[] = {high, low};
+    AppendUnits(text, std::u16string_view(pair, 2));
 }
 
 // Appends a text to a UTF-8 message.
