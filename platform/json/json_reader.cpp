@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 
+#include "platform/digits.h"
 #include "platform/json/char_classes.h"
 #include "platform/json/json_number.h"
 #include "platform/json/lane_scan.h"
@@ -31,11 +32,7 @@ void AppendIndex(BasicUnitBuffer<Unit>& path, std::int64_t index) {
     Unit* d = std::end(text);
     *--d = u']';
     const bool negative = index < 0;
-    auto magnitude = static_cast<std::uint64_t>(negative ? -index : index);
-    do {
-        *--d = static_cast<Unit>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
+    d = writeDecimalBackwards(d, static_cast<std::uint64_t>(negative ? -index : index));
     if (negative) {
         *--d = u'-';
     }
