@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <string_view>
+
+#include "platform/text/short_copy.h"
 
 namespace tarvo {
 
@@ -58,25 +59,8 @@ public:
     void eraseFront(std::size_t count);
 
 private:
-    // Most texts appended are names and values of a few units: they are copied in two
-    // overlapping moves of a fixed size, which need no library call.
     static void copyUnits(Unit* to, const Unit* from, std::size_t count) {
-        const std::size_t bytes = count * sizeof(Unit);
-        auto* const d = reinterpret_cast<unsigned char*>(to);
-        const auto* const s = reinterpret_cast<const unsigned char*>(from);
-        if (bytes >= 8 && bytes <= 16) {
-            std::memcpy(d, s, 8);
-            std::memcpy(d + bytes - 8, s + bytes - 8, 8);
-        } else if (bytes > 16 && bytes <= 32) {
-            std::memcpy(d, s, 16);
-            std::memcpy(d + bytes - 16, s + bytes - 16, 16);
-        } else if (bytes < 8) {
-            for (std::size_t i = 0; i < count; ++i) {
-                to[i] = from[i];
-            }
-        } else {
-            std::memcpy(d, s, bytes);
-        }
+        copyShort(to, from, count * sizeof(Unit));
     }
 
     // Makes room for `more` units beyond the size, at least doubling the room.

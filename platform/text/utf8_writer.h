@@ -1,11 +1,12 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
+
+#include "platform/text/short_copy.h"
 
 namespace tarvo {
 
@@ -93,33 +94,10 @@ private:
     // fixed size, which need no library call.
     static constexpr std::size_t kShortCopy = 64;
 
-    // Copies `bytes` to `to` and returns the end of the copy. A short text goes in moves of
-    // a fixed size, the last overlapping the one before where the size is not a multiple.
+    // Copies `bytes` to `to` and returns the end of the copy.
     static char* copyBytes(char* to, std::u8string_view bytes) {
-        const char8_t* const from = bytes.data();
-        const std::size_t size = bytes.size();
-        if (size > 2 * kTiny) {
-            if (size > kShortCopy) {
-                std::memcpy(to, from, size);
-                return to + size;
-            }
-            for (std::size_t i = 0; i + 2 * kTiny < size; i += 2 * kTiny) {
-                std::memcpy(to + i, from + i, 2 * kTiny);
-            }
-            std::memcpy(to + size - 2 * kTiny, from + size - 2 * kTiny, 2 * kTiny);
-        } else if (size >= kTiny) {
-            std::memcpy(to, from, kTiny);
-            std::memcpy(to + size - kTiny, from + size - kTiny, kTiny);
-        } else if (size >= kTiny / 2) {
-            std::memcpy(to, from, kTiny / 2);
-            std::memcpy(to + size - kTiny / 2, from + size - kTiny / 2, kTiny / 2);
-        } else if (size != 0) {
-            // One to three bytes: the first, the middle and the last cover them all.
-            to[0] = static_cast<char>(from[0]);
-            to[size / 2] = static_cast<char>(from[size / 2]);
-            to[size - 1] = static_cast<char>(from[size - 1]);
-        }
-        return to + size;
+        copyShort(to, bytes.data(), bytes.size());
+        return to + bytes.size();
     }
     // Hands what is buffered to the drain so that `size` bytes fit; false when they never
     // can.
