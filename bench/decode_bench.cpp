@@ -4,6 +4,7 @@
 
 #include "bench/bench_document.h"
 #include "platform/text/file_text.h"
+#include "platform/text/text_decoder.h"
 #include "platform/text/utf8.h"
 
 namespace tarvo::bench {
@@ -18,6 +19,19 @@ void DecodeUtf8(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(DecodeUtf8)->Unit(benchmark::kMillisecond);
+
+// Checking alone, without writing the text: the pass over a file's bytes before its walk,
+// and over each block tarvo-dump reads.
+void CheckUtf8(benchmark::State& state) {
+    const std::string& bytes = documentUtf8();
+    for (auto _ : state) {
+        TextDecoder decoder;
+        decoder.check(bytes);
+        decoder.finish();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(CheckUtf8)->Unit(benchmark::kMillisecond);
 
 // The same document with every non-ASCII character replaced: the fast path alone.
 void DecodeAscii(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/exception.h"
+#include "platform/text/utf8_skip.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -214,6 +215,11 @@ char16_t* TextDecoder::decodeUtf8(const unsigned char* next, const unsigned char
         }
         putCharacter(held_, lead.length);
         heldSize_ = 0;
+    }
+    if constexpr (!kWrite) {
+        // Valid text passes in one sweep where the processor allows; whatever it leaves, a
+        // character cut short or bytes that fail, is checked below to tell where and why.
+        next = skipValidUtf8(next, end);
     }
     while (next < end) {
 #if defined(__SSE2__)
