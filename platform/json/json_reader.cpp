@@ -123,6 +123,17 @@ bool BasicJsonTextReader<Unit>::Read() {
 
 template <typename Unit>
 bool BasicJsonTextReader<Unit>::ReadValue(Unit c) {
+    // Strings and numbers, most values, are told apart before the switch: a jump through
+    // its table is harder to foresee when value kinds alternate.
+    if (c == u'"') {
+        ReadString(c);
+        Scalar(TJsonToken::String);
+        return true;
+    }
+    if (static_cast<Unit>(c - u'0') < 10) {
+        ReadNumber();
+        return true;
+    }
     switch (c) {
         case u'"':
         case u'\'':
