@@ -630,8 +630,9 @@ bool BasicJsonTextReader<Unit>::ReadSimpleNumber() {
         digits = digits * 10 + static_cast<unsigned>(*p - u'0');
         ++p;
     }
+    // Nineteen digits still fit in 64 bits unsigned; ids and hashes often have that many.
     const auto integerDigits = static_cast<std::size_t>(p - first);
-    if (integerDigits > 18) {
+    if (integerDigits > 19) {
         return false;
     }
     if (p < end && *p == u'.') {
@@ -653,7 +654,9 @@ bool BasicJsonTextReader<Unit>::ReadSimpleNumber() {
         Scalar(TJsonToken::Float);
         return true;
     }
-    if (integerDigits == 0 || (p < end ? IsNumberChar(*p) : !exhausted_)) {
+    constexpr std::uint64_t kLargestPositive = (std::uint64_t{1} << 63) - 1;
+    if (integerDigits == 0 || (p < end ? IsNumberChar(*p) : !exhausted_) ||
+        digits > kLargestPositive + (negative ? 1 : 0)) {
         return false;
     }
     cur_ = p;
