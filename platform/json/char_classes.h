@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 // Character classes of the lenient JSON reader, judged per UTF-16 code unit. Inline: the
 // reader asks them for nearly every character it reads.
 
@@ -54,6 +56,19 @@ inline int HexDigit(char16_t c) {
         return lower - u'a' + 10;
     }
     return -1;
+}
+
+// Whether an ASCII character may stand right after a number: a separator, a closing
+// bracket, the start of a comment or white space. Characters beyond ASCII are not judged.
+inline bool EndsNumberInAscii(char16_t c) {
+    static constexpr std::array<bool, 0x80> kEnds = [] {
+        std::array<bool, 0x80> ends{};
+        for (const char c : {',', ']', '}', ')', '/', ' ', '\t', '\n', '\v', '\f', '\r'}) {
+            ends[static_cast<unsigned char>(c)] = true;
+        }
+        return ends;
+    }();
+    return c < 0x80 && kEnds[c];
 }
 
 }  // namespace tarvo

@@ -631,6 +631,9 @@ bool BasicJsonTextReader<Unit>::ReadSimpleNumber() {
         ++p;
     }
     // Nineteen digits still fit in 64 bits unsigned; ids and hashes often have that many.
+    // A number read here ends where a separator, a bracket, a comment or white space
+    // follows; whatever else follows is left to the general way, which reads it on or
+    // says what is wrong.
     const auto integerDigits = static_cast<std::size_t>(p - first);
     if (integerDigits > 19) {
         return false;
@@ -643,24 +646,22 @@ bool BasicJsonTextReader<Unit>::ReadSimpleNumber() {
         }
         const auto allDigits = integerDigits + static_cast<std::size_t>(p - fraction);
         if (allDigits == 0 || allDigits > 18 || digits > std::uint64_t{1} << 53 ||
-            (p < end ? IsNumberChar(*p) : !exhausted_)) {
+            !(p < end ? EndsNumberInAscii(*p) : exhausted_)) {
             return false;
         }
         const double magnitude =
             static_cast<double>(digits) / kPowersOfTen[static_cast<std::size_t>(p - fraction)];
         cur_ = p;
-        CheckNumberEnd();
         value_.SetDouble(negative ? -magnitude : magnitude);
         Scalar(TJsonToken::Float);
         return true;
     }
     constexpr std::uint64_t kLargestPositive = (std::uint64_t{1} << 63) - 1;
-    if (integerDigits == 0 || (p < end ? IsNumberChar(*p) : !exhausted_) ||
+    if (integerDigits == 0 || !(p < end ? EndsNumberInAscii(*p) : exhausted_) ||
         digits > kLargestPositive + (negative ? 1 : 0)) {
         return false;
     }
     cur_ = p;
-    CheckNumberEnd();
     const auto v = static_cast<std::int64_t>(negative ? 0 - digits : digits);
     if (v >= INT32_MIN && v <= INT32_MAX) {
         value_.SetInt32(static_cast<std::int32_t>(v));

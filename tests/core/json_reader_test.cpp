@@ -560,6 +560,10 @@ TEST(JsonReaderError, MessageSaysWhatAndWhere) {
          "Unexpected character encountered while parsing value: }. Path 'x.y', line 1, position "
          "12.",
          u"x.y"},
+        {u"[12:]",
+         "Unexpected character encountered while parsing number: :. Path '', line 1, "
+         "position 4.",
+         u""},
         {u"{\"\u00e9\":1 2}",
          "After parsing a value an unexpected character was encountered: 2. Path '\xC3\xA9', line "
          "1, position 8.",
@@ -648,6 +652,10 @@ const std::vector<TraceCase> kNumberCases = {
     {"exponent in the mantissa's reach", u"0.0000000001e310", "F(1.0000000000000001e+300)"},
     {"number before a comment", u"[1//c\n]", "[ I32(1)@[0] C(c)@[0] ]"},
     {"numbers in a constructor", u"new F(1)", "new(F) I32(1)@[0] )"},
+    {"numbers before white space of every kind", u"[1\v,2.5\f,3\r,4\u3000,5.5\u00A0]",
+     "[ I32(1)@[0] F(2.5)@[1] I32(3)@[2] I32(4)@[3] F(5.5)@[4] ]"},
+    {"number before a letter beyond ASCII", u"[1.5\u00E9]", "[ !1:5"},
+    {"number before a colon", u"[12:]", "[ !1:4"},
 };
 
 TEST(JsonReaderNumber, Classification) {
