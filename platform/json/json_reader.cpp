@@ -110,11 +110,18 @@ bool BasicJsonTextReader<Unit>::Read() {
             case TExpect::Member:
                 return ReadMember(c);
             case TExpect::Separator:
-            case TExpect::Nothing:
-                if (ReadSeparator(c)) {
-                    return true;
+                // A comma is passed on the spot, and what it separates is read next.
+                if (c == u',') {
+                    ++cur_;
+                    expect_ = current_.type == TContainer::Object  ? TExpect::Member
+                              : current_.type == TContainer::Array ? TExpect::Element
+                                                                   : TExpect::Argument;
+                    continue;
                 }
-                break;
+                [[fallthrough]];
+            case TExpect::Nothing:
+                ReadClosing(c);
+                return true;
             default:
                 return ReadValue(c);
         }
@@ -269,7 +276,7 @@ bool BasicJsonTextReader<Unit>::ReadMember(Unit c) {
 }
 
 template <typename Unit>
-bool BasicJsonTextReader<Unit>::ReadSeparator(Unit c) {
+void BasicJsonTextReader<Unit>::ReadClosing(Unit c) {
     if (expect_ == TExpect::Nothing) {
         Fail(Found("Additional text encountered after finished reading JSON content", CharAt(cur_)),
              cur_);
@@ -277,12 +284,6 @@ bool BasicJsonTextReader<Unit>::ReadSeparator(Unit c) {
     TContainer closes = TContainer::None;
     TJsonToken token = TJsonToken::None;
     switch (c) {
-        case u',':
-            ++cur_;
-            expect_ = current_.type == TContainer::Object  ? TExpect::Member
-                      : current_.type == TContainer::Array ? TExpect::Element
-                                                           : TExpect::Argument;
-            return false;
         case u'}':
             closes = TContainer::Object;
             token = TJsonToken::EndObject;
@@ -310,7 +311,6 @@ bool BasicJsonTextReader<Unit>::ReadSeparator(Unit c) {
     }
     ++cur_;
     EndContainer(token);
-    return true;
 }
 
 template <typename Unit>

@@ -113,7 +113,7 @@ private:
     };
     bool ReadValue(Unit c);
     bool ReadMember(Unit c);
-    bool ReadSeparator(Unit c);
+    void ReadClosing(Unit c);
     bool SkipWhiteSpace();
     bool SkipWhiteSpaceRun();
     void ReadMoreInput();
