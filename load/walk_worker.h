@@ -23,7 +23,9 @@ using StepQueue = HandOffQueue<std::unique_ptr<StepBatch>>;
 // its progress.
 class BatchingSink final : public TreeSink {
 public:
-    static constexpr std::size_t kMaxSteps = 4096;
+    // Each batch costs the UI thread a share of a turn and the worker a hand-off: a few
+    // milliseconds' worth of steps keep both few on a big load and still fit in a slice.
+    static constexpr std::size_t kMaxSteps = 16384;
     static constexpr std::size_t kMaxChars = std::size_t{1} << 20;
     static constexpr std::chrono::milliseconds kMaxAge{10};
 
