@@ -1,5 +1,7 @@
 #include "model/chunk_supply.h"
 
+#include "platform/huge_pages.h"
+
 namespace tarvo {
 
 void* detail::takeChunk(ChunkSupply& supply) {
@@ -41,10 +43,12 @@ void ChunkSupply::topUp() {
             }
         }
         Chunk chunk(static_cast<std::byte*>(detail::allocateChunk(kChunkBytes)));
-        // A write to each small page faults the whole chunk in, as huge pages or small.
-        volatile std::byte* bytes = chunk.get();
-        for (std::size_t at = 0; at < kChunkBytes; at += 4096) {
-            bytes[at] = std::byte{0};
+        if (!populatePages(chunk.get(), kChunkBytes)) {
+            // A write to each small page faults the whole chunk in, as huge pages or small.
+            volatile std::byte* bytes = chunk.get();
+            for (std::size_t at = 0; at < kChunkBytes; at += 4096) {
+                bytes[at] = std::byte{0};
+            }
         }
         std::lock_guard lock(mutex_);
         stock_.push_back(std::move(chunk));

@@ -15,4 +15,12 @@ void adviseHugePages(void* data, std::size_t bytes) {
     }
 }
 
+bool populatePages(void* data, std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+    return madvise(data, bytes, MADV_POPULATE_WRITE) == 0;
+#else
+    return false;
+#endif
+}
+
 }  // namespace tarvo

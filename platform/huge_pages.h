@@ -12,4 +12,9 @@ inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 // faults than filling it. Only advice: where it is refused, small pages serve as well.
 void adviseHugePages(void* data, std::size_t bytes);
 
+// Makes the pages of [data, data + bytes) present and writable in one call, which costs
+// the kernel less than a fault at each page. False where the system cannot (Linux before
+// 5.14): the caller then touches the pages itself.
+bool populatePages(void* data, std::size_t bytes);
+
 }  // namespace tarvo
