@@ -142,7 +142,6 @@ bool BasicJsonTextReader<Unit>::ReadValue(Unit c) {
         return true;
     }
     switch (c) {
-        case u'"':
         case u'\'':
             ReadString(c);
             Scalar(TJsonToken::String);
@@ -232,11 +231,10 @@ bool BasicJsonTextReader<Unit>::ReadValue(Unit c) {
             }
             ReadNumber();
             return true;
+        case u'.':
+            ReadNumber();
+            return true;
         default:
-            if ((c >= u'0' && c <= u'9') || c == u'.') {
-                ReadNumber();
-                return true;
-            }
             break;
     }
     Fail(Found(kUnexpectedValue, CharAt(cur_)), cur_);
