@@ -675,8 +675,7 @@ template <typename Unit>
 void BasicJsonTextReader<Unit>::CheckNumberEnd() {
     if (cur_ < end_) {
         const Unit c = *cur_;
-        if (c != u',' && c != u']' && c != u'}' && c != u')' && c != u'/' &&
-            !IsWhiteSpace(CharAt(cur_))) {
+        if (!EndsNumberInAscii(c) && (c < 0x80 || !IsWhiteSpace(CharAt(cur_)))) {
             Fail(Found("Unexpected character encountered while parsing number", CharAt(cur_)),
                  cur_);
         }
