@@ -14,8 +14,8 @@
 #include "app/load_status.h"
 #include "load/file_source.h"
 #include "load/qt_glue.h"
-#include "platform/text/string_reader.h"
-#include "platform/text/utf8.h"
+#include "ui/clipboard_text.h"
+#include "ui/document_events.h"
 #include "ui/tree_actions.h"
 #include "ui/tree_listing_link.h"
 
@@ -43,6 +43,11 @@ QFont windowFont(int pixelSize) {
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    // The document's slices run as handlers do, so a failure in one reaches the error box.
+    document_ =
+        std::make_unique<Document>([this, post = postTo(this)](std::function<void()> slice) {
+            post([this, slice = std::move(slice)] { runHandler(this, slice); });
+        });
     scale_ = logicalDpiX() / 96.0;
     setWindowTitle(QStringLiteral("Tarvo"));
     setFont(windowFont(scaled(11)));
@@ -61,7 +66,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         makeSpeedButton(54, QStringLiteral("Control + V"),
                         QStringLiteral(":/res/glyph_clipboard.svg"), &TForm1::SpeedButton2Click);
 
-    TreeView1 = new TTreeView(this);
+    TreeView1 = new TTreeView(*document_, this);
     TreeView1->SetIndent(scaled(19));
 
     Panel2 = new TPanel(this);
@@ -69,6 +74,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Memo1 = new TMemo(Panel2);
     Memo1->setMinimumSize(1, 1);
     Memo1->Lines().Add(QStringLiteral("Memo1"));
+    Memo1->Lines().List(*document_);
     // The tree and the listing follow each other; the tree's copy commands and menu.
     new TreeListingLink(*TreeView1, *Memo1);
     new TreeActions(*TreeView1);
@@ -89,6 +95,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     panel3Layout->setContentsMargins(scaled(4), 0, scaled(4), 0);
     panel3Layout->addWidget(StatusStrip1);
     connect(StatusStrip1, &TStatusStrip::activated, this, &TForm1::showWhereTheWalkStopped);
+
+    auto* events = new DocumentEvents(*document_, this);
+    connect(events, &DocumentEvents::wasCleared, this, [this] { StatusStrip1->ShowText({}); });
+    connect(events, &DocumentEvents::loadOpened, this, &TForm1::loadOpened);
+    connect(events, &DocumentEvents::loadEnded, this, &TForm1::loadEnded);
 
     Panel4 = new TPanel(this);
     Panel4->setGeometry(scaled(120), scaled(112), scaled(200), scaled(70));
@@ -116,6 +127,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
 TForm1::~TForm1() {
     FormDestroy();
+    // The views and the find bar read the document: they go first.
+    qDeleteAll(findChildren<QObject*>(Qt::FindDirectChildrenOnly));
+    document_.reset();
     if (Form1 == this) {
         Form1 = nullptr;
     }
@@ -142,12 +156,9 @@ void TForm1::FormCreate() {
     Panel4->hide();
 }
 
-// A walk still running is stopped and joined first: only then may its readers go.
+// A walk still running is stopped and joined before anything it reads goes.
 void TForm1::FormDestroy() {
-    feed_.reset();
-    fileLoad_.reset();
-    jsonReader.reset();
-    stringReader.reset();
+    document_->close();
 }
 
 void TForm1::FormResize() {
@@ -225,33 +236,17 @@ void TForm1::openFile(const std::string& fileName) {
 
 void TForm1::openNamedFile(const QString& fileName) {
     const std::string name = QFile::encodeName(fileName).toStdString();
-    if (const std::string kind = notAFileKind(name); !kind.empty()) {
-        walkStopped_ = false;
+    if (const FileKind kind = fileKind(name); kind != FileKind::Readable) {
         StatusStrip1->ShowWarning(notLoadedStatus(fileName, kind));
         return;
     }
     loadFile(name);
 }
 
-// Reading a big file whole took seconds, so the worker reads it: first through, to be
-// sure it decodes (a file that does not leaves everything as it was), then again in
-// blocks as it walks. What is shown changes when the walk opens; a file of nothing but
-// line breaks loads nothing, as an empty one does.
+// The worker reads the file: first through, to be sure it decodes (a file that does not
+// leaves everything as it was), then again in blocks as it walks.
 void TForm1::loadFile(const std::string& fileName) {
-    loadClock_.start();
-    loadOpened_ = false;
-    enterBusyState();
-    fileLoad_ = std::make_unique<FileLoad>(fileName);
-    try {
-        feed_ = std::make_unique<WalkFeed>(
-            [load = fileLoad_.get()](const std::atomic<bool>& stopping) {
-                return load->open(stopping);
-            },
-            static_cast<FeedTarget&>(*this), feedPost());
-    } catch (...) {
-        finishWalk();
-        throw;
-    }
+    startLoad(DocumentSource::file(fileName));
 }
 
 void TForm1::SpeedButton2Click() {
@@ -308,26 +303,23 @@ void TForm1::dropEvent(QDropEvent* event) {
 }
 
 void TForm1::loadJson(std::u16string text) {
-    clearShown();
     if (text.empty()) {
+        document_->open(DocumentSource::text({}));
+        StatusStrip1->ShowText({});
         return;
     }
-    // The document's size: a paste's as UTF-8 (a file's is its size on disk).
-    loadBytes_ = utf8Size(text);
-    loadClock_.start();
-    loadOpened_ = true;
-    enterBusyState();
-    json_totree(makeReader(std::move(text)));
-    showLoadingStatus();
+    startLoad(DocumentSource::text(std::move(text)));
 }
 
-void TForm1::clearShown() {
-    if (TreeView1->TopItem()) {
-        TreeView1->Items().Clear();
-        Memo1->Lines().Clear();
+// A load that cannot start leaves the busy state before the failure is reported.
+void TForm1::startLoad(DocumentSource source) {
+    enterBusyState();
+    try {
+        document_->open(std::move(source));
+    } catch (...) {
+        finishWalk();
+        throw;
     }
-    walkStopped_ = false;
-    StatusStrip1->ShowText({});
 }
 
 void TForm1::enterBusyState() {
@@ -341,139 +333,36 @@ void TForm1::enterBusyState() {
     Panel4->raise();
 }
 
-void TForm1::showLoadingStatus() {
-    StatusStrip1->ShowProgress(
-        [this] { return loadingStatus(TreeView1->Items().Count() - walkBase_); });
-}
-
-TJsonTextReader& TForm1::makeReader(std::u16string text) {
-    jsonReader.reset();
-    stringReader.reset();
-    stringReader = std::make_unique<TStringReader>(std::move(text));
-    jsonReader = std::make_unique<TJsonTextReader>(*stringReader);
-    return *jsonReader;
-}
-
-// Starts the walk; its steps come back a slice at a time, each run as a handler is, so a
-// failure in one reaches the error box. A walk that cannot start leaves the busy state
-// before the failure is reported.
-void TForm1::json_totree(TJsonTextReader& reader) {
-    walkBase_ = static_cast<NodeStore::Id>(TreeView1->Items().Count());
-    try {
-        feed_ = std::make_unique<WalkFeed>(reader, static_cast<FeedTarget&>(*this), feedPost());
-    } catch (...) {
-        finishWalk();
-        throw;
+// The load's text replaced what was shown: a file names the window.
+void TForm1::loadOpened() {
+    if (!document_->fileName().empty()) {
+        const QString name = QFile::decodeName(document_->fileName().c_str());
+        OpenDialog1->SetFileName(name);
+        setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 Tarvo"));
     }
-}
-
-WalkFeed::Post TForm1::feedPost() {
-    return [this, post = postTo(this)](std::function<void()> slice) {
-        post([this, slice = std::move(slice)] { runHandler(this, slice); });
-    };
-}
-
-// The file read through and decodes: only now does the load replace what is shown and the
-// readers kept, the JSON reader going first.
-void TForm1::walkOpened() {
-    clearShown();
-    jsonReader.reset();
-    stringReader.reset();
-    stringReader = std::move(fileLoad_->textReader);
-    jsonReader = std::move(fileLoad_->jsonReader);
-    walkBase_ = static_cast<NodeStore::Id>(TreeView1->Items().Count());
-    loadOpened_ = true;
-    const QString name = QFile::decodeName(fileLoad_->fileName().c_str());
-    OpenDialog1->SetFileName(name);
-    const QFileInfo file(name);
-    setWindowTitle(file.fileName() + QStringLiteral(" \u2014 Tarvo"));
-    loadBytes_ = static_cast<std::size_t>(file.size());
-    showLoadingStatus();
-}
-
-void TForm1::beginSlice() {
-    TreeView1->Model().beginUpdate();
-    Memo1->Lines().BeginUpdate();
-}
-
-// Both updates end, whichever fails: the views must not be left waiting for the next one.
-void TForm1::endSlice(bool lastSlice) {
-    std::exception_ptr failure;
-    try {
-        Memo1->Lines().EndUpdate();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    TreeView1->Model().endUpdate(/*rootsMayWait=*/!lastSlice);
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-}
-
-void TForm1::objectNode(const ObjectStep& step) {
-    addObjectNode(step);
-}
-
-void TForm1::valueNode(const ValueStep& step) {
-    addChild(step);
-}
-
-TTreeNode TForm1::walkNode(NodeId id) {
-    if (id == kNoParent) {
-        return {};
-    }
-    return TreeView1->Items().Item(walkBase_ + id);
-}
-
-void TForm1::addObjectNode(const ObjectStep& step) {
-    const TTreeNode parent = walkNode(step.parent);
-    TTreeNode node = parent ? TreeView1->Items().AddChild(parent, step.caption, step.path)
-                            : TreeView1->Items().Add({}, step.caption, step.path);
-    node.SetImageIndex(kIconObject);
-    node.SetSelectedIndex(kIconObject);
-    if (!step.path.empty()) {
-        Memo1->Lines().AddNode(node);
-    }
-}
-
-// The value-node step: name and text come from the walk, which derived the name on the
-// worker thread.
-void TForm1::addChild(const ValueStep& step) {
-    TTreeNode node =
-        TreeView1->Items().AddChildValue(walkNode(step.parent), step.name, step.text, step.kind);
-    Memo1->Lines().AddNode(node);
-}
-
-// A value with a long text: the store adopts the block the worker laid it out in.
-void TForm1::valueNode(NodeId parent, ValueBlock block, ValueKind kind) {
-    TTreeNode node = TreeView1->Items().AddChildValue(walkNode(parent), std::move(block), kind);
-    Memo1->Lines().AddNode(node);
-}
-
-std::shared_ptr<ChunkSupply> TForm1::chunkSupply() {
-    return TreeView1->Model().store().chunkSupply();
+    StatusStrip1->ShowProgress([this] { return loadingStatus(document_->nodes()); });
 }
 
 // A file that could not be read, or held nothing to load, leaves the status as it was.
-void TForm1::walkEnded(const WalkEnd& end) {
+void TForm1::loadEnded() {
     finishWalk();
-    if (!loadOpened_) {
+    if (!document_->opened()) {
         return;
     }
-    walkStopped_ = end.kind != WalkEnd::Kind::Complete;
-    if (walkStopped_) {
-        StatusStrip1->ShowWarning(QString::fromStdString(walkEndNotice(end)));
+    if (document_->stopped()) {
+        StatusStrip1->ShowWarning(QString::fromStdString(walkEndNotice(document_->end())));
     } else {
-        StatusStrip1->ShowText(loadedStatus(TreeView1->Items().Count() - walkBase_, loadBytes_,
-                                            loadClock_.elapsed() / 1000.0));
+        StatusStrip1->ShowText(
+            loadedStatus(document_->nodes(), document_->bytes(), document_->seconds()));
     }
 }
 
 // A click on a stopped walk's status selects where it stopped: the last node built, and
 // with it (through the tree's link to the listing) its line.
 void TForm1::showWhereTheWalkStopped() {
-    const std::size_t count = TreeView1->Items().Count();
-    if (!walkStopped_ || count == 0) {
+    const std::size_t count = document_->nodes();
+    if (!document_->stopped() || count == 0 ||
+        StatusStrip1->FullText() != QString::fromStdString(walkEndNotice(document_->end()))) {
         return;
     }
     const auto last = static_cast<NodeStore::Id>(count - 1);
@@ -488,8 +377,6 @@ void TForm1::finishWalk() {
     SpeedButton1->setEnabled(true);
     SpeedButton2->setEnabled(true);
     Panel4->hide();
-    feed_.reset();
-    fileLoad_.reset();
 }
 
 }  // namespace tarvo

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "load/file_load.h"
-#include "load/walk_feed.h"
+#include "load/document.h"
 #include "platform/json/json_reader.h"
 #include "platform/text/text_reader.h"
 #include "ui/activity_indicator.h"
@@ -23,8 +21,9 @@ namespace tarvo {
 
 // Tarvo's one window: the JSON tree on the left, the flat listing on the right, a bar with
 // the open and paste buttons on top and a busy panel that floats above both while a
-// document loads.
-class TForm1 final : public QWidget, private FeedTarget {
+// document loads. The document it shows is its own; the window arranges the views over it
+// and turns commands into calls on it.
+class TForm1 final : public QWidget {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -66,11 +65,12 @@ public:
     // text only clears.
     void loadJson(std::u16string text);
     // True from the start of a walk to its finishing step.
-    bool Walking() const { return feed_ != nullptr; }
+    bool Walking() const { return document_->loading(); }
     // The reader pair of the latest load: a string reader over a pasted text, a stream
     // reader over a file.
-    const TTextReader* StringReader() const { return stringReader.get(); }
-    const TJsonTextReader* JsonReader() const { return jsonReader.get(); }
+    const TTextReader* StringReader() const { return document_->textReader(); }
+    const TJsonTextReader* JsonReader() const { return document_->jsonReader(); }
+    Document& document() { return *document_; }
     // Gives the listing pane `width`, as a splitter drag does.
     void setPanel2Width(int width);
 
@@ -82,25 +82,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    TJsonTextReader& makeReader(std::u16string text);
-    void json_totree(TJsonTextReader& reader);
-    // The walk's steps, applied on the UI thread.
-    void beginSlice() override;
-    void objectNode(const ObjectStep& step) override;
-    void valueNode(const ValueStep& step) override;
-    void valueNode(NodeId parent, ValueBlock block, ValueKind kind) override;
-    std::shared_ptr<ChunkSupply> chunkSupply() override;
-    void endSlice(bool lastSlice) override;
-    void walkOpened() override;
-    void walkEnded(const WalkEnd& end) override;
-    void addObjectNode(const ObjectStep& step);
-    void addChild(const ValueStep& step);
+    void loadOpened();
+    void loadEnded();
     void finishWalk();
-    void clearShown();
     void enterBusyState();
-    WalkFeed::Post feedPost();
-    void showLoadingStatus();
-    TTreeNode walkNode(NodeId id);
+    void startLoad(DocumentSource source);
     void loadFile(const std::string& fileName);
     void paste(const QString& text);
     void showWhereTheWalkStopped();
@@ -109,16 +95,8 @@ private:
     TSpeedButton* makeSpeedButton(int left, const QString& hint, const QString& glyph,
                                   void (TForm1::*onClick)());
 
-    std::unique_ptr<TTextReader> stringReader;
-    std::unique_ptr<TJsonTextReader> jsonReader;
-    // A file being read: its reader pair until the walk opens and the window takes it.
-    std::unique_ptr<FileLoad> fileLoad_;
-    std::unique_ptr<WalkFeed> feed_;
-    NodeStore::Id walkBase_ = 0;  // store id of the walk's node 0
-    QElapsedTimer loadClock_;
-    std::size_t loadBytes_ = 0;
-    bool loadOpened_ = false;   // the latest load's text was read and replaced what is shown
-    bool walkStopped_ = false;  // the last walk ended before the text did
+    // Made before the views over it, which are deleted before it goes.
+    std::unique_ptr<Document> document_;
     bool keyPreview_ = false;
     double scale_ = 1.0;
 };

@@ -3,7 +3,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "load/qt_glue.h"
+#include "ui/clipboard_text.h"
 
 namespace tarvo {
 

@@ -25,9 +25,30 @@ QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds) {
            QStringLiteral(", ") + locale.toString(seconds, 'f', 2) + QStringLiteral(" s");
 }
 
-QString notLoadedStatus(const QString& fileName, const std::string& kind) {
+namespace {
+
+QString kindText(FileKind kind) {
+    switch (kind) {
+        case FileKind::Folder:
+            return QStringLiteral("a folder");
+        case FileKind::NamedPipe:
+            return QStringLiteral("a named pipe");
+        case FileKind::Device:
+            return QStringLiteral("a device");
+        case FileKind::Socket:
+            return QStringLiteral("a socket");
+        case FileKind::Readable:
+        case FileKind::Other:
+            break;
+    }
+    return QStringLiteral("not a regular file");
+}
+
+}  // namespace
+
+QString notLoadedStatus(const QString& fileName, FileKind kind) {
     return QStringLiteral("Nothing loaded: \"") + fileName + QStringLiteral("\" is ") +
-           QString::fromStdString(kind) + u'.';
+           kindText(kind) + u'.';
 }
 
 }  // namespace tarvo

@@ -2,7 +2,8 @@
 
 #include <QString>
 #include <cstddef>
-#include <string>
+
+#include "load/file_source.h"
 
 namespace tarvo {
 
@@ -15,6 +16,6 @@ QString loadingStatus(std::size_t nodes);
 QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds);
 
 // A name that is no file: "Nothing loaded: "/tmp/x" is a folder."
-QString notLoadedStatus(const QString& fileName, const std::string& kind);
+QString notLoadedStatus(const QString& fileName, FileKind kind);
 
 }  // namespace tarvo

@@ -10,25 +10,25 @@ bool FileExists(const std::string& name) {
     return std::filesystem::is_regular_file(std::filesystem::path(name), error);
 }
 
-std::string notAFileKind(const std::string& name) {
+FileKind fileKind(const std::string& name) {
     namespace fs = std::filesystem;
     std::error_code error;
     switch (fs::status(fs::path(name), error).type()) {
         case fs::file_type::regular:
         case fs::file_type::not_found:
         case fs::file_type::none:
-            return {};
+            return FileKind::Readable;
         case fs::file_type::directory:
-            return "a folder";
+            return FileKind::Folder;
         case fs::file_type::fifo:
-            return "a named pipe";
+            return FileKind::NamedPipe;
         case fs::file_type::block:
         case fs::file_type::character:
-            return "a device";
+            return FileKind::Device;
         case fs::file_type::socket:
-            return "a socket";
+            return FileKind::Socket;
         default:
-            return "not a regular file";
+            return FileKind::Other;
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <system_error>
 #include <utility>
 
 #include "platform/exception.h"
@@ -27,19 +26,12 @@ FindWorker::~FindWorker() {
         stop_ = true;
     }
     changed_.notify_all();
-    if (thread_.joinable()) {
-        thread_.join();
-    }
+    thread_.join();
 }
 
 void FindWorker::start() {
-    if (thread_.joinable()) {
-        return;
-    }
-    try {
-        thread_ = std::thread([this] { run(); });
-    } catch (const std::system_error& error) {
-        throw Exception("Thread creation error: " + error.code().message());
+    if (!thread_.started()) {
+        thread_.start([this] { run(); });
     }
 }
 

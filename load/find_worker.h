@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "load/worker_thread.h"
 #include "model/caption_search.h"
 #include "model/node_store.h"
 
@@ -96,7 +96,7 @@ private:
     std::size_t total_ = 0;
     std::chrono::steady_clock::time_point lastCountReport_;
     std::vector<FindReport> reports_;
-    std::thread thread_;
+    WorkerThread thread_;
 };
 
 }  // namespace tarvo

@@ -1,12 +1,10 @@
 #include "load/step_batch.h"
 
-#include "load/walk_worker.h"
-
 namespace tarvo {
 
 StepBatch::StepBatch() {
-    steps_.reserve(BatchingSink::kMaxSteps);
-    chars_.room(BatchingSink::kMaxChars / 8);
+    steps_.reserve(kMaxSteps);
+    chars_.room(kMaxChars / 8);
 }
 
 StepBatch::Text StepBatch::keep(std::u16string_view text) {
@@ -75,7 +73,7 @@ std::unique_ptr<StepBatch> BatchPool::take() {
 
 void BatchPool::giveBack(std::unique_ptr<StepBatch> batch) {
     // A batch that carried one huge value keeps its memory to itself.
-    if (batch->chars() > 2 * BatchingSink::kMaxChars) {
+    if (batch->chars() > 2 * StepBatch::kMaxChars) {
         return;
     }
     batch->clear();

@@ -30,6 +30,12 @@ public:
 // that the target adopts. The last batch of a walk says how the walk ended.
 class StepBatch {
 public:
+    // A batch is full at this many steps or characters. Each batch costs the UI thread a
+    // share of a turn and the worker a hand-off: a few milliseconds' worth of steps keep both
+    // few on a big load and still fit in a slice.
+    static constexpr std::size_t kMaxSteps = 16384;
+    static constexpr std::size_t kMaxChars = std::size_t{1} << 20;
+
     StepBatch();
 
     void add(const ObjectStep& step);
@@ -45,9 +51,9 @@ public:
 
     bool last = false;
     WalkEnd end;  // of the walk, in its last batch
-    // A walk that opens its own text: the batch saying the text was read and decodes, ahead
-    // of every step; or, in a last batch that comes instead, why it could not be opened
-    // (null when there was no text to walk).
+    // The batch saying the text was read and decodes, ahead of every step; or, in a last
+    // batch that comes instead, why it could not be opened (null when there was no text to
+    // walk).
     bool opened = false;
     std::exception_ptr refusal;
 

@@ -4,20 +4,10 @@
 
 namespace tarvo {
 
-WalkFeed::WalkFeed(TJsonReader& reader, FeedTarget& target, Post post)
-    : target_(target),
-      post_(std::move(post)),
-      self_(std::make_shared<WalkFeed*>(this)),
-      supply_(target.chunkSupply()) {
-    worker_ = std::make_unique<WalkWorker>(
-        reader, [this] { this->post(); }, supply_);
-}
-
 WalkFeed::WalkFeed(OpenReader open, FeedTarget& target, Post post)
     : target_(target),
       post_(std::move(post)),
       self_(std::make_shared<WalkFeed*>(this)),
-      opened_(false),
       supply_(target.chunkSupply()) {
     worker_ = std::make_unique<WalkWorker>(
         std::move(open), [this] { this->post(); }, supply_);
@@ -49,7 +39,7 @@ void WalkFeed::fail(std::exception_ptr failure) {
     worker_->queue().fail(std::move(failure));
 }
 
-// The first batch of a walk that opens its own text: either it opened, and the walk goes
+// The first batch of a walk: either it opened, and the walk goes
 // on, or the walk ends here. False when nothing more is to be done in this turn.
 bool WalkFeed::awaitOpening() {
     auto batch = worker_->queue().tryPop();

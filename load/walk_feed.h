@@ -18,8 +18,8 @@ public:
     // Around each slice of steps, so the views hear of a slice's nodes at once.
     virtual void beginSlice() = 0;
     virtual void endSlice(bool lastSlice) = 0;
-    // A walk that opens its own text: the text was read and decodes, the walk begins. Comes
-    // before every slice; when the text cannot be opened, walkEnded comes instead.
+    // The text was read and decodes, the walk begins. Comes before every slice; when the
+    // text cannot be opened, walkEnded comes instead.
     virtual void walkOpened() = 0;
     // The finishing step, exactly once per walk and the feed's last call: the target may
     // destroy the feed in it.
@@ -38,14 +38,13 @@ public:
 
     static constexpr std::chrono::milliseconds kSlice{8};
 
-    // Starts the walk. Raises Exception "Thread creation error: <reason>" when no thread
-    // can be started. A failure raised in a slice (by the target or in the feed) ends the
-    // walk as a failed step does and is raised again from the slice, so that whoever runs
-    // posted functions can report it; the finishing step still comes.
-    WalkFeed(TJsonReader& reader, FeedTarget& target, Post post);
-    // The same, with the reader made on the worker by `open`. When it cannot be made,
-    // walkEnded comes without walkOpened and the failure, if any, is raised from the slice
-    // after it, for the error box.
+    // Starts the walk over the reader `open` makes on the worker (readyReader for one made
+    // already). Raises Exception "Thread creation error: <reason>" when no thread can be
+    // started. When the reader cannot be made, walkEnded comes without walkOpened and the
+    // failure, if any, is raised from the slice after it, for the error box. A failure
+    // raised in a slice (by the target or in the feed) ends the walk as a failed step does
+    // and is raised again from the slice, so that whoever runs posted functions can report
+    // it; the finishing step still comes.
     WalkFeed(OpenReader open, FeedTarget& target, Post post);
     // Stops and joins the worker; no call reaches the target afterwards.
     ~WalkFeed();
@@ -66,7 +65,7 @@ private:
     // nothing.
     const std::shared_ptr<WalkFeed*> self_;
     bool failed_ = false;
-    bool opened_ = true;
+    bool opened_ = false;
     // Emptied when the walk ends, so that what is in stock does not outlast the load.
     const std::shared_ptr<ChunkSupply> supply_;
     std::unique_ptr<WalkWorker> worker_;

@@ -70,35 +70,26 @@ void BatchingSink::sendUnopened(std::exception_ptr refusal) {
     queue_.pushLast(std::move(last));
 }
 
-WalkWorker::WalkWorker(TJsonReader& reader, std::function<void()> wakeUp,
-                       std::shared_ptr<ChunkSupply> supply)
-    : queue_(kQueuedBatches, std::move(wakeUp)), supply_(std::move(supply)) {
-    start([this, &reader] {
-        BatchingSink sink(queue_, pool_, stopping_);
-        walk(reader, sink);
-    });
+OpenReader readyReader(TJsonReader& reader) {
+    return [&reader](const std::atomic<bool>&) { return &reader; };
 }
 
 WalkWorker::WalkWorker(OpenReader open, std::function<void()> wakeUp,
                        std::shared_ptr<ChunkSupply> supply)
     : queue_(kQueuedBatches, std::move(wakeUp)), supply_(std::move(supply)) {
-    start([this, open = std::move(open)] { openAndWalk(open); });
-}
-
-WalkWorker::~WalkWorker() {
-    stop();
-}
-
-void WalkWorker::start(std::function<void()> run) {
     try {
         if (supply_) {
             stocker_ = std::jthread(
                 [supply = supply_](std::stop_token stop) { supply->keepStocked(stop); });
         }
-        thread_ = std::thread(std::move(run));
     } catch (const std::system_error& error) {
         throw Exception("Thread creation error: " + error.code().message());
     }
+    thread_.start([this, open = std::move(open)] { openAndWalk(open); });
+}
+
+WalkWorker::~WalkWorker() {
+    stop();
 }
 
 // A failure of any kind ends the walk quietly: what was built stays shown, and the last
@@ -116,10 +107,10 @@ void WalkWorker::walk(TJsonReader& reader, BatchingSink& sink) {
 
 // A text that cannot be opened ends the walk before it began; why goes to the UI thread.
 void WalkWorker::openAndWalk(const OpenReader& open) {
-    BatchingSink sink(queue_, pool_, stopping_);
+    BatchingSink sink(queue_, pool_, thread_.stopping());
     TJsonReader* reader = nullptr;
     try {
-        reader = open(stopping_);
+        reader = open(thread_.stopping());
         if (reader) {
             sink.sendOpened();
         }
@@ -135,15 +126,13 @@ void WalkWorker::openAndWalk(const OpenReader& open) {
 }
 
 void WalkWorker::stop() {
-    stopping_.store(true, std::memory_order_relaxed);
+    thread_.stop();
     queue_.stop();
     join();
 }
 
 void WalkWorker::join() {
-    if (thread_.joinable()) {
-        thread_.join();
-    }
+    thread_.join();
     if (stocker_.joinable()) {
         stocker_.request_stop();
         stocker_.join();

@@ -10,6 +10,7 @@
 #include "convert/tree_sink.h"
 #include "load/handoff_queue.h"
 #include "load/step_batch.h"
+#include "load/worker_thread.h"
 #include "model/chunk_supply.h"
 #include "platform/json/json_reader.h"
 
@@ -23,10 +24,8 @@ using StepQueue = HandOffQueue<std::unique_ptr<StepBatch>>;
 // its progress.
 class BatchingSink final : public TreeSink {
 public:
-    // Each batch costs the UI thread a share of a turn and the worker a hand-off: a few
-    // milliseconds' worth of steps keep both few on a big load and still fit in a slice.
-    static constexpr std::size_t kMaxSteps = 16384;
-    static constexpr std::size_t kMaxChars = std::size_t{1} << 20;
+    static constexpr std::size_t kMaxSteps = StepBatch::kMaxSteps;
+    static constexpr std::size_t kMaxChars = StepBatch::kMaxChars;
     static constexpr std::chrono::milliseconds kMaxAge{10};
 
     BatchingSink(StepQueue& queue, BatchPool& pool, const std::atomic<bool>& stopping)
@@ -38,8 +37,8 @@ public:
     void finish() override {}
     // Hands over what is left, with the walk's end. Dropped when the walk was stopped.
     void sendLast(const WalkEnd& end);
-    // For a walk that opens its own text: that it opened, ahead of every step; or, as its
-    // last batch, why it did not (null: there was no text to walk).
+    // That the walk's text opened, ahead of every step; or, as its last batch, why it did
+    // not (null: there was no text to walk).
     void sendOpened();
     void sendUnopened(std::exception_ptr refusal);
 
@@ -59,20 +58,20 @@ private:
 // may raise anything once `stopping` is set.
 using OpenReader = std::function<TJsonReader*(const std::atomic<bool>& stopping)>;
 
+// The OpenReader of a reader that is ready at once, such as a paste's.
+OpenReader readyReader(TJsonReader& reader);
+
 // Walks one JSON reader on a thread of its own, handing the steps to the UI thread through
 // its queue. The worker never touches a widget.
 class WalkWorker {
 public:
     static constexpr std::size_t kQueuedBatches = 8;
 
-    // Starts the thread; `wakeUp` runs on it when steps are waiting for the UI thread. While
-    // the walk runs, a second thread keeps `supply`, when given, stocked with chunks for the
-    // store the steps go to.
+    // Starts the thread, which makes the reader with `open` and walks it; its first batch
+    // says whether the reader was made (StepBatch::opened). `wakeUp` runs on it when steps
+    // are waiting for the UI thread. While the walk runs, a second thread keeps `supply`,
+    // when given, stocked with chunks for the store the steps go to.
     // Raises Exception "Thread creation error: <reason>" when no thread can be started.
-    WalkWorker(TJsonReader& reader, std::function<void()> wakeUp,
-               std::shared_ptr<ChunkSupply> supply = nullptr);
-    // The same, with the reader made on the thread by `open`. Its first batch says whether
-    // the reader was made (StepBatch::opened).
     WalkWorker(OpenReader open, std::function<void()> wakeUp,
                std::shared_ptr<ChunkSupply> supply = nullptr);
     // Stops and joins the thread.
@@ -88,16 +87,14 @@ public:
     void join();
 
 private:
-    void start(std::function<void()> run);
     void walk(TJsonReader& reader, BatchingSink& sink);
     void openAndWalk(const OpenReader& open);
 
     StepQueue queue_;
     BatchPool pool_;
     const std::shared_ptr<ChunkSupply> supply_;
-    std::atomic<bool> stopping_{false};
-    std::thread thread_;
     std::jthread stocker_;
+    WorkerThread thread_;
 };
 
 }  // namespace tarvo

@@ -1,103 +1,114 @@
 #include "ui/memo_lines.h"
 
 #include "platform/exception.h"
+#include "ui/document_events.h"
 #include "ui/node_text.h"
 
 namespace tarvo {
 
-void TMemoLines::append(std::uint32_t ref) {
-    if (updateDepth_ == 0) {
-        beginInsertRows({}, announced_, announced_);
-        refs_.push_back(ref);
-        ++announced_;
-        endInsertRows();
-        return;
-    }
-    refs_.push_back(ref);
+void TMemoLines::List(Document& document) {
+    beginResetModel();
+    document_ = &document;
+    linesAnnounced_ = 0;
+    endResetModel();
+    auto* events = new DocumentEvents(document, this);
+    connect(events, &DocumentEvents::sliceBegan, this, [this] { BeginUpdate(); });
+    connect(events, &DocumentEvents::sliceEnded, this, [this] { EndUpdate(); });
+    connect(events, &DocumentEvents::aboutToClear, this, [this] { beginResetModel(); });
+    connect(events, &DocumentEvents::wasCleared, this, [this] {
+        linesAnnounced_ = 0;
+        endResetModel();
+    });
+    announce();
 }
 
 void TMemoLines::Add(const QString& line) {
-    if (plain_.size() >= kPlainBit) {
+    if (plain_.size() >= static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         throw Exception("Too many lines");
     }
     plain_.push_back(line);
-    append(static_cast<std::uint32_t>(plain_.size() - 1) | kPlainBit);
-}
-
-void TMemoLines::AddNode(TTreeNode node) {
-    store_ = node.Store();
-    append(node.Id());
+    if (updateDepth_ == 0) {
+        announce();
+    }
 }
 
 void TMemoLines::EndUpdate() {
-    if (--updateDepth_ > 0) {
-        return;
+    if (--updateDepth_ == 0) {
+        announce();
     }
-    const auto total = static_cast<int>(refs_.size());
-    if (total > announced_) {
-        beginInsertRows({}, announced_, total - 1);
-        announced_ = total;
+}
+
+// Plain lines come before the document's, so those wait for their rows to be announced
+// first.
+void TMemoLines::announce() {
+    if (plainCount() > plainAnnounced_) {
+        beginInsertRows({}, plainAnnounced_, plainCount() - 1);
+        plainAnnounced_ = plainCount();
+        endInsertRows();
+    }
+    const int lines = document_ ? static_cast<int>(document_->lines().size()) : 0;
+    if (lines > linesAnnounced_) {
+        beginInsertRows({}, Count(), plainAnnounced_ + lines - 1);
+        linesAnnounced_ = lines;
         endInsertRows();
     }
 }
 
 void TMemoLines::Clear() {
+    if (plain_.empty()) {
+        return;
+    }
     beginResetModel();
-    refs_.clear();
     plain_.clear();
     plain_.shrink_to_fit();
-    store_ = nullptr;
-    announced_ = 0;
+    plainAnnounced_ = 0;
     endResetModel();
 }
 
 QString TMemoLines::Strings(int index, qsizetype limit) const {
-    const std::uint32_t ref = refs_[static_cast<std::size_t>(index)];
-    if (ref & kPlainBit) {
-        return plain_[ref & ~kPlainBit].left(limit);
+    if (index < plainAnnounced_) {
+        return plain_[static_cast<std::size_t>(index)].left(limit);
     }
-    return nodeListingLine(*store_, ref, limit);
+    return nodeListingLine(document_->store(), NodeAt(index), limit);
 }
 
 qsizetype TMemoLines::Length(int index) const {
-    const std::uint32_t ref = refs_[static_cast<std::size_t>(index)];
-    if (ref & kPlainBit) {
-        return plain_[ref & ~kPlainBit].size();
+    if (index < plainAnnounced_) {
+        return plain_[static_cast<std::size_t>(index)].size();
     }
-    return static_cast<qsizetype>(nodeListingLineLength(*store_, ref));
+    return static_cast<qsizetype>(nodeListingLineLength(document_->store(), NodeAt(index)));
 }
 
 NodeStore::Id TMemoLines::NodeAt(int index) const {
-    const std::uint32_t ref = refs_[static_cast<std::size_t>(index)];
-    return ref & kPlainBit ? NodeStore::kNone : ref;
+    if (index < plainAnnounced_) {
+        return NodeStore::kNone;
+    }
+    return document_->lines()[static_cast<std::size_t>(index - plainAnnounced_)];
 }
 
-// Node lines come in node order, so a binary search finds a node's line; plain lines
-// (never mixed with node lines in the window) are searched one by one.
+// The document's lines come in node order, so a binary search finds a node's line.
 int TMemoLines::LineOf(NodeStore::Id node) const {
-    if (!plain_.empty()) {
-        for (int line = 0; line < announced_; ++line) {
-            if (refs_[static_cast<std::size_t>(line)] == node) {
-                return line;
-            }
-        }
+    if (!document_) {
         return -1;
     }
+    const LineRefs& lines = document_->lines();
     int low = 0;
-    int high = announced_;
+    int high = linesAnnounced_;
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        if (refs_[static_cast<std::size_t>(middle)] < node) {
+        if (lines[static_cast<std::size_t>(middle)] < node) {
             low = middle + 1;
         } else {
             high = middle;
         }
     }
-    return low < announced_ && refs_[static_cast<std::size_t>(low)] == node ? low : -1;
+    return low < linesAnnounced_ && lines[static_cast<std::size_t>(low)] == node
+               ? plainAnnounced_ + low
+               : -1;
 }
 
 int TMemoLines::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : announced_;
+    return parent.isValid() ? 0 : Count();
 }
 
 QVariant TMemoLines::data(const QModelIndex& index, int role) const {

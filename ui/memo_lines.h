@@ -4,29 +4,29 @@
 #include <limits>
 #include <vector>
 
+#include "load/document.h"
 #include "model/node_store.h"
-#include "ui/line_refs.h"
-#include "ui/tree_model.h"
 
 namespace tarvo {
 
-// The lines of a TMemo. A line is either a reference to a node of a tree (its section or
-// key line) or a plain text. Lines added between BeginUpdate and EndUpdate
-// are announced in one row insertion at EndUpdate.
+// The lines of a TMemo: its plain lines, then the listing lines of the document it lists,
+// if any ("[" + path + "]" for an object, name + " = " + text for a value). Lines added
+// between BeginUpdate and EndUpdate, and a document's lines added in one slice of its
+// load, are announced in one row insertion.
 class TMemoLines final : public QAbstractListModel {
     Q_OBJECT
 public:
     explicit TMemoLines(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 
+    // Lists `document`'s lines after the plain lines; the document must outlive the lines.
+    void List(Document& document);
     void Add(const QString& line);
-    // The listing line of `node`: "[" + path + "]" for an object, name + " = " + text for
-    // a value. All node lines of one listing come from the same tree.
-    void AddNode(TTreeNode node);
+    // Removes the plain lines; the document's go with its nodes.
     void Clear();
     void BeginUpdate() { ++updateDepth_; }
     void EndUpdate();
     // Lines announced so far.
-    int Count() const { return announced_; }
+    int Count() const { return plainAnnounced_ + linesAnnounced_; }
     // Line `index`, or its first `limit` characters.
     QString Strings(int index, qsizetype limit = std::numeric_limits<qsizetype>::max()) const;
     qsizetype Length(int index) const;
@@ -39,14 +39,13 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    static constexpr std::uint32_t kPlainBit = 0x80000000u;
+    void announce();
+    int plainCount() const { return static_cast<int>(plain_.size()); }
 
-    void append(std::uint32_t ref);
-
-    LineRefs refs_;
     std::vector<QString> plain_;
-    const NodeStore* store_ = nullptr;
-    int announced_ = 0;
+    Document* document_ = nullptr;
+    int plainAnnounced_ = 0;
+    int linesAnnounced_ = 0;  // of the document's
     int updateDepth_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/tree_model.h"
 
+#include "ui/document_events.h"
 #include "ui/node_text.h"
 
 namespace tarvo {
@@ -8,7 +9,18 @@ QString TTreeNode::Text() const {
     return nodeCaption(*store_, id_);
 }
 
-TreeModel::TreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+TreeModel::TreeModel(Document& document, QObject* parent)
+    : QAbstractItemModel(parent), document_(document), store_(document.store()) {
+    auto* events = new DocumentEvents(document_, this);
+    connect(events, &DocumentEvents::sliceBegan, this, [this] { beginUpdate(); });
+    connect(events, &DocumentEvents::sliceEnded, this,
+            [this](bool lastSlice) { endUpdate(/*rootsMayWait=*/!lastSlice); });
+    connect(events, &DocumentEvents::aboutToClear, this, [this] { beginResetModel(); });
+    connect(events, &DocumentEvents::wasCleared, this, [this] {
+        forgetPending();
+        endResetModel();
+    });
+}
 
 void TreeModel::setImages(const TImageList* images) {
     beginResetModel();
@@ -29,27 +41,29 @@ TTreeNode TreeModel::addNode(TTreeNode parent, Add add) {
         const int row = static_cast<int>(store_.childCount(p));
         beginInsertRows(indexOf(p), row, row);
         const NodeStore::Id id = add(p);
+        scanned_ = id + 1;
         endInsertRows();
-        return {&store_, id};
+        return {&store(), id};
     }
     const NodeStore::Id id = add(p);
-    noteAdded(p);
-    return {&store_, id};
+    // Counted at once, so that the rows announced stay right within the update.
+    noteAddedSinceScan();
+    return {&store(), id};
 }
 
 TTreeNode TreeModel::addObject(TTreeNode parent, std::u16string_view caption,
                                std::u16string_view path) {
-    return addNode(parent, [&](NodeStore::Id p) { return store_.addObject(p, caption, path); });
+    return addNode(parent, [&](NodeStore::Id p) { return store().addObject(p, caption, path); });
 }
 
 TTreeNode TreeModel::addValue(TTreeNode parent, std::u16string_view name, std::u16string_view text,
                               ValueKind kind) {
-    return addNode(parent, [&](NodeStore::Id p) { return store_.addValue(p, name, text, kind); });
+    return addNode(parent, [&](NodeStore::Id p) { return store().addValue(p, name, text, kind); });
 }
 
 TTreeNode TreeModel::addValue(TTreeNode parent, ValueBlock block, ValueKind kind) {
     return addNode(parent,
-                   [&](NodeStore::Id p) { return store_.addValue(p, std::move(block), kind); });
+                   [&](NodeStore::Id p) { return store().addValue(p, std::move(block), kind); });
 }
 
 // Children of a node created in this update need no announcement of their own: they
@@ -71,6 +85,15 @@ void TreeModel::noteAdded(NodeStore::Id parent) {
     ++*lastPendingCount_;
 }
 
+// The nodes added since the last look, whoever added them.
+void TreeModel::noteAddedSinceScan() {
+    const auto size = static_cast<NodeStore::Id>(store_.size());
+    for (NodeStore::Id id = scanned_; id < size; ++id) {
+        noteAdded(store_.parent(id));
+    }
+    scanned_ = size;
+}
+
 void TreeModel::beginUpdate() {
     if (updateDepth_++ == 0 && !rootsWaiting_) {
         firstUnannounced_ = static_cast<NodeStore::Id>(store_.size());
@@ -90,6 +113,7 @@ void TreeModel::endUpdate(bool rootsMayWait) {
     if (--updateDepth_ > 0) {
         return;
     }
+    noteAddedSinceScan();
     rootsWaiting_ = false;
     for (const NodeStore::Id parent : pendingParents_) {
         if (parent == NodeStore::kNone && rootsMayWait) {
@@ -120,15 +144,17 @@ void TreeModel::announceWaitingRoots() {
 }
 
 void TreeModel::clear() {
-    beginResetModel();
-    store_.clear();
+    document_.clear();
+}
+
+void TreeModel::forgetPending() {
     pendingCounts_.clear();
     pendingParents_.clear();
     pendingNodes_ = 0;
     lastPendingCount_ = nullptr;
     rootsWaiting_ = false;
     firstUnannounced_ = 0;
-    endResetModel();
+    scanned_ = 0;
 }
 
 std::size_t TreeModel::announcedNodes() const {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "load/document.h"
 #include "model/node_store.h"
 #include "ui/image_list.h"
 
@@ -34,16 +35,17 @@ private:
     NodeStore::Id id_ = NodeStore::kNone;
 };
 
-// The item model over a NodeStore. Nodes added between BeginUpdate and EndUpdate are
-// announced to views at EndUpdate, with one row insertion per parent, so a batch of
-// thousands of nodes costs a handful of signals.
+// The item model over a document's nodes. Nodes added between beginUpdate and endUpdate,
+// as a load adds a slice, are announced to views at endUpdate, with one row insertion per
+// parent, so a batch of thousands of nodes costs a handful of signals.
 class TreeModel final : public QAbstractItemModel {
     Q_OBJECT
 public:
-    explicit TreeModel(QObject* parent = nullptr);
+    explicit TreeModel(Document& document, QObject* parent = nullptr);
 
-    NodeStore& store() { return store_; }
-    const NodeStore& store() const { return store_; }
+    Document& document() { return document_; }
+    NodeStore& store() { return document_.store(); }
+    const NodeStore& store() const { return document_.store(); }
     void setImages(const TImageList* images);
 
     TTreeNode addObject(TTreeNode parent, std::u16string_view caption, std::u16string_view path);
@@ -78,16 +80,21 @@ private:
     template <typename Add>
     TTreeNode addNode(TTreeNode parent, Add add);
     void noteAdded(NodeStore::Id parent);
+    void noteAddedSinceScan();
+    void forgetPending();
     void announce(NodeStore::Id parent);
     void announceWaitingRoots();
     QIcon icon(int imageIndex, int selectedIndex) const;
 
-    NodeStore store_;
+    Document& document_;
+    const NodeStore& store_;
     const TImageList* images_ = nullptr;
     int updateDepth_ = 0;
     bool rootsWaiting_ = false;
     // During an update: nodes from this id on are not announced yet.
     NodeStore::Id firstUnannounced_ = 0;
+    // Nodes from this id on have not been counted among their parents' new children.
+    NodeStore::Id scanned_ = 0;
     // Announced parents with unannounced new children: how many, in order of first addition.
     std::unordered_map<NodeStore::Id, std::uint32_t> pendingCounts_;
     std::vector<NodeStore::Id> pendingParents_;

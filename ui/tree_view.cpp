@@ -11,8 +11,8 @@
 
 namespace tarvo {
 
-TTreeView::TTreeView(QWidget* parent)
-    : QTreeView(parent), model_(new TreeModel(this)), fitTimer_(new QTimer(this)) {
+TTreeView::TTreeView(Document& document, QWidget* parent)
+    : QTreeView(parent), model_(new TreeModel(document, this)), fitTimer_(new QTimer(this)) {
     setModel(model_);
     setHeaderHidden(true);
     // The one column is as wide as the widest row shown, and at least as wide as the view.

@@ -14,7 +14,8 @@ namespace tarvo {
 class TTreeView final : public QTreeView {
     Q_OBJECT
 public:
-    explicit TTreeView(QWidget* parent = nullptr);
+    // The tree of `document`'s nodes, which must outlive the view.
+    explicit TTreeView(Document& document, QWidget* parent = nullptr);
 
     TTreeNodes Items() { return TTreeNodes(*model_); }
     // The node shown in the top row, empty when the tree shows nothing.

@@ -176,7 +176,7 @@ private:
 
 // Runs a worker over `reader`, taking batches as the UI thread would.
 Walked walkOnWorker(TJsonReader& reader) {
-    WalkWorker worker(reader, [] {});
+    WalkWorker worker(readyReader(reader), [] {});
     Walked walked;
     StepLines target;
     for (bool last = false; !last;) {
@@ -311,7 +311,7 @@ TEST(WalkWorker, KeepsTheStoresChunksReadyWhileItWalks) {
     TStringReader text(testing::arrayOf(200000));
     TJsonTextReader reader(text);
     WalkWorker worker(
-        reader, [] {}, supply);
+        readyReader(reader), [] {}, supply);
     EXPECT_EQ(supply->take(), nullptr);
     ASSERT_TRUE(fullWithin20s());
     EXPECT_NE(supply->take(), nullptr);
@@ -350,7 +350,7 @@ TEST(WalkWorker, TellsHowManyContainersTheTextEndedIn) {
 TEST(WalkWorker, EndsWhenTheUiFails) {
     TStringReader text(testing::arrayOf(200000));
     TJsonTextReader reader(text);
-    WalkWorker worker(reader, [] {});
+    WalkWorker worker(readyReader(reader), [] {});
     int batches = 0;
     WalkEnd end;
     for (bool last = false; !last;) {
@@ -394,7 +394,7 @@ TEST(WalkWorker, StopsWhileBlocked) {
     TStringReader text(testing::arrayOf(200000));
     TJsonTextReader reader(text);
     std::atomic<int> wakes = 0;
-    WalkWorker worker(reader, [&] { ++wakes; });
+    WalkWorker worker(readyReader(reader), [&] { ++wakes; });
     while (wakes == 0) {
         std::this_thread::yield();
     }
@@ -408,14 +408,15 @@ TEST(WalkFeed, AppliesEveryStepInSlicesThenEndsOnce) {
     PostedCalls ui;
     RecordingTarget target;
     {
-        WalkFeed feed(reader, target, ui.post());
+        WalkFeed feed(readyReader(reader), target, ui.post());
         ASSERT_TRUE(ui.runUntil([&] { return target.ended > 0; }));
     }
     EXPECT_EQ(target.ended, 1);
     EXPECT_EQ(target.end.kind, WalkEnd::Kind::Complete);
     EXPECT_TRUE(target.sawLastSlice);
-    // 50001 objects, each but the last with two values.
-    EXPECT_EQ(target.steps.lines.size(), 50001u * 3 - 2);
+    // Opened, then 50001 objects, each but the last with two values.
+    EXPECT_EQ(target.steps.lines.size(), 1 + 50001u * 3 - 2);
+    EXPECT_EQ(target.steps.lines.front(), "opened");
     EXPECT_EQ(target.steps.lines.back(), "object - JSON|[50000]");
 }
 
@@ -434,7 +435,7 @@ TEST(WalkFeed, EmptiesTheChunkSupplyWhenTheWalkGoes) {
         target.onEnd = [&] { stockedAtEnd = target.supply->stocked(); };
         bool sawStock = false;
         {
-            WalkFeed feed(reader, target, ui.post());
+            WalkFeed feed(readyReader(reader), target, ui.post());
             ASSERT_TRUE(ui.runUntil([&] {
                 sawStock = sawStock || target.supply->stocked() > 0;
                 return (stopped && sawStock) || target.ended > 0;
@@ -467,7 +468,7 @@ TEST(WalkFeed, EndsOnceWhateverTheTargetRefuses) {
         target.failBegin = c.begin;
         target.failEnd = c.end;
         target.failValues = c.values;
-        WalkFeed feed(reader, target, ui.post());
+        WalkFeed feed(readyReader(reader), target, ui.post());
         ASSERT_TRUE(ui.runUntil([&] { return target.ended > 0; })) << c.name;
         EXPECT_EQ(ui.raised, c.raised ? 1 : 0) << c.name;
         EXPECT_EQ(target.ended, 1) << c.name;
@@ -481,11 +482,12 @@ TEST(WalkFeed, MayBeDestroyedByItsFinishingStep) {
     TJsonTextReader reader(text);
     PostedCalls ui;
     RecordingTarget target;
-    auto feed = std::make_unique<WalkFeed>(reader, target, ui.post());
+    auto feed = std::make_unique<WalkFeed>(readyReader(reader), target, ui.post());
     target.onEnd = [&] { feed.reset(); };
     ASSERT_TRUE(ui.runUntil([&] { return target.ended > 0; }));
     EXPECT_EQ(feed, nullptr);
-    EXPECT_EQ(target.steps.lines, (std::vector<std::string>{"object - JSON|", "value 0 a|1 2"}));
+    EXPECT_EQ(target.steps.lines,
+              (std::vector<std::string>{"opened", "object - JSON|", "value 0 a|1 2"}));
 }
 
 TEST(WalkFeed, CallsPostedBeforeItWentDoNothing) {
@@ -494,7 +496,7 @@ TEST(WalkFeed, CallsPostedBeforeItWentDoNothing) {
     PostedCalls ui;
     RecordingTarget target;
     {
-        WalkFeed feed(reader, target, ui.post());
+        WalkFeed feed(readyReader(reader), target, ui.post());
         while (ui.waiting() == 0) {
             std::this_thread::yield();
         }

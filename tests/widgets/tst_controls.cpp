@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "load/qt_glue.h"
 #include "ui/activity_indicator.h"
 #include "ui/tree_view.h"
 
@@ -56,7 +57,8 @@ void ControlsTest::treeDrawsConnectingLines() {
     QFETCH(int, level);
     QFETCH(bool, above);
     QFETCH(bool, below);
-    TTreeView view;
+    Document document(postTo(qApp));
+    TTreeView view(document);
     TTreeNodes items = view.Items();
     items.AddChildValue({}, u"[0]", u"1", ValueKind::Integer);
     const TTreeNode json = items.Add({}, u"JSON");
@@ -89,7 +91,8 @@ void ControlsTest::treeDrawsConnectingLines() {
 
 // A caption wider than the tree scrolls sideways instead of being cut.
 void ControlsTest::longCaptionScrollsSideways() {
-    TTreeView view;
+    Document document(postTo(qApp));
+    TTreeView view(document);
     const TTreeNode root = view.Items().Add({}, u"JSON");
     const std::u16string longText(300, u'x');
     view.Items().AddChildValue(root, u"long", longText, ValueKind::String);
@@ -134,7 +137,8 @@ void ControlsTest::longCaptionScrollsSideways() {
 // Only the rows laid out count toward the scrolled width, so a big tree is never measured
 // whole; once a long row has been shown the width stays.
 void ControlsTest::widthFollowsTheRowsShown() {
-    TTreeView view;
+    Document document(postTo(qApp));
+    TTreeView view(document);
     TTreeNodes items = view.Items();
     for (int i = 0; i < 500; ++i) {
         items.AddChildValue({}, u"short", u"1", ValueKind::Integer);

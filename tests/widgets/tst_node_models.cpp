@@ -9,8 +9,10 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "load/document.h"
+#include "load/qt_glue.h"
+#include "model/line_refs.h"
 #include "model/node_store.h"
-#include "ui/line_refs.h"
 #include "ui/memo.h"
 #include "ui/node_text.h"
 #include "ui/tree_view.h"
@@ -26,6 +28,16 @@ QString q(std::u16string_view text) {
 std::u16string u(const QString& text) {
     return text.toStdU16String();
 }
+
+// A document whose loads run their slices on this thread's event loop.
+struct TestDocument : Document {
+    TestDocument() : Document(postTo(qApp)) {}
+
+    bool load(std::u16string text) {
+        open(DocumentSource::text(std::move(text)));
+        return QTest::qWaitFor([this] { return !loading(); }, 60000);
+    }
+};
 
 }  // namespace
 
@@ -285,7 +297,8 @@ void NodeModelsTest::lineRefsGiveBackWhatWasAdded() {
 }
 
 void NodeModelsTest::batchedInsertionAnnouncesOncePerParent() {
-    TreeModel model;
+    TestDocument document;
+    TreeModel model(document);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     const TTreeNode root = model.addObject({}, u"JSON", u"");
     const TTreeNode old = model.addObject(root, u"old", u"old");
@@ -317,7 +330,8 @@ void NodeModelsTest::batchedInsertionAnnouncesOncePerParent() {
 }
 
 void NodeModelsTest::newRootsWaitUntilEnoughGather() {
-    TreeModel model;
+    TestDocument document;
+    TreeModel model(document);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     auto addRoots = [&](int count) {
         model.beginUpdate();
@@ -358,7 +372,8 @@ void NodeModelsTest::newRootsWaitUntilEnoughGather() {
 }
 
 void NodeModelsTest::insertionOutsideABatchAndClear() {
-    TTreeView view;
+    TestDocument document;
+    TTreeView view(document);
     QAbstractItemModelTester tester(&view.Model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(!view.TopItem());
@@ -381,7 +396,8 @@ void NodeModelsTest::insertionOutsideABatchAndClear() {
 }
 
 void NodeModelsTest::tooltipShowsACutCaption() {
-    TTreeView view;
+    TestDocument document;
+    TTreeView view(document);
     TTreeNodes items = view.Items();
     const std::u16string longText(200, u'x');
     const TTreeNode root = items.Add({}, u"JSON");
@@ -405,7 +421,8 @@ void NodeModelsTest::tooltipShowsACutCaption() {
 // A caption of millions of characters would stall the view at every paint: the view gets
 // its start, while the node and the listing keep it whole.
 void NodeModelsTest::hugeCaptionShownByItsStart() {
-    TTreeView tree;
+    TestDocument document;
+    TTreeView tree(document);
     const TTreeNode root = tree.Items().Add({}, u"JSON");
     const std::u16string huge(2'000'000, u'x');
     const TTreeNode node = tree.Items().AddChildValue(root, u"s", huge, ValueKind::String);
@@ -416,28 +433,35 @@ void NodeModelsTest::hugeCaptionShownByItsStart() {
     QCOMPARE(node.Text(), QString("s:") + QString(2'000'000, u'x') + " (string)");
 }
 
+// Plain lines come first, then the document's, announced a slice at a time; the
+// document's lines go with its nodes.
 void NodeModelsTest::listingLinesBatchedAndCleared() {
-    TTreeView tree;
+    TestDocument document;
     TMemoLines lines;
     QAbstractItemModelTester tester(&lines, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    TTreeNodes items = tree.Items();
-    const TTreeNode root = items.Add({}, u"JSON");
-    const TTreeNode pos = items.AddChild(root, u"pos");
-    const TTreeNode x = items.AddChildValue(pos, u"x", u"1.5", ValueKind::Float);
-    QSignalSpy inserted(&lines, &TMemoLines::rowsInserted);
     lines.Add("plain");
-    lines.BeginUpdate();
-    lines.AddNode(pos);
-    lines.AddNode(x);
-    QCOMPARE(lines.Count(), 1);
-    lines.EndUpdate();
-    QCOMPARE(inserted.count(), 2);
+    lines.List(document);
+    QSignalSpy inserted(&lines, &TMemoLines::rowsInserted);
+    QVERIFY(document.load(u"{\"pos\": {\"x\": 1.5}}"));
+    QCOMPARE(inserted.count(), 1);
     QCOMPARE(lines.Count(), 3);
     QCOMPARE(lines.Strings(0), QString("plain"));
     QCOMPARE(lines.Strings(1), QString("[pos]"));
     QCOMPARE(lines.Strings(2), QString("x = 1.5 (float)"));
     QCOMPARE(lines.Length(2), 15);
+    QCOMPARE(lines.NodeAt(0), NodeStore::kNone);
+    QCOMPARE(lines.LineOf(lines.NodeAt(2)), 2);
+    QCOMPARE(lines.LineOf(0), -1);  // the root object, which has no path
+    lines.BeginUpdate();
+    lines.Add("more");
+    QCOMPARE(lines.Count(), 3);
+    lines.EndUpdate();
+    QCOMPARE(lines.Strings(1), QString("more"));
+    QCOMPARE(lines.LineOf(lines.NodeAt(3)), 3);
     lines.Clear();
+    QCOMPARE(lines.Count(), 2);
+    QCOMPARE(lines.Strings(0), QString("[pos]"));
+    document.clear();
     QCOMPARE(lines.Count(), 0);
 }
 
@@ -474,20 +498,18 @@ void NodeModelsTest::memoSelectsAndCopies() {
 }
 
 void NodeModelsTest::memoScrollsExactlyOverMillionsOfLines() {
-    TTreeView tree;
+    TestDocument document;
     TMemo memo;
     memo.resize(300, 200);
-    TTreeNodes items = tree.Items();
-    const TTreeNode root = items.Add({}, u"JSON");
+    memo.Lines().List(document);
     constexpr int kLines = 3'000'000;
-    items.BeginUpdate();
-    memo.Lines().BeginUpdate();
+    std::u16string text = u"{";
     for (int i = 0; i < kLines; ++i) {
-        const std::u16string name = u"k" + QString::number(i).toStdU16String();
-        memo.Lines().AddNode(items.AddChildValue(root, name, u"1", ValueKind::Integer));
+        text += (i ? u",\"k" : u"\"k") + QString::number(i).toStdU16String() + u"\":1";
     }
-    memo.Lines().EndUpdate();
-    items.EndUpdate();
+    text += u"}";
+    QVERIFY(document.load(std::move(text)));
+    QCOMPARE(memo.Lines().Count(), kLines);
     memo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&memo));
     memo.setFocus();

@@ -166,7 +166,7 @@ void StatusStripTest::longTextIsElidedAndCopiedWhole() {
 void StatusStripTest::statusTexts() {
     QCOMPARE(loadingStatus(1), QString("Loading: 1 node"));
     QCOMPARE(loadedStatus(2, 1536, 0.125), QString("2 nodes, 1.5 kB, 0.13 s"));
-    QCOMPARE(notLoadedStatus("/tmp/a b", "a folder"),
+    QCOMPARE(notLoadedStatus("/tmp/a b", FileKind::Folder),
              QString("Nothing loaded: \"/tmp/a b\" is a folder."));
     // UTF-8 sizes: one, two, three bytes, and four for a surrogate pair.
     QCOMPARE(utf8Size(u"a\u00e9\u20ac\U0001F600"), std::size_t{1 + 2 + 3 + 4});

@@ -1,0 +1,179 @@
+#include "load/document.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#include "convert/node_texts.h"
+#include "load/file_readers.h"
+#include "platform/text/string_reader.h"
+#include "platform/text/utf8.h"
+
+namespace tarvo {
+
+Document::Document(WalkFeed::Post post) : post_(std::move(post)) {}
+
+Document::~Document() {
+    close();
+}
+
+void Document::addListener(DocumentListener& listener) {
+    listeners_.push_back(&listener);
+}
+
+void Document::removeListener(DocumentListener& listener) {
+    std::erase(listeners_, &listener);
+}
+
+// Every listener is told, whichever fails: a view must not be left waiting for the end of
+// a slice. The first failure is raised afterwards.
+template <typename Tell>
+void Document::tell(Tell tell) {
+    std::exception_ptr failure;
+    for (DocumentListener* listener : std::vector(listeners_)) {
+        try {
+            tell(*listener);
+        } catch (...) {
+            if (!failure) {
+                failure = std::current_exception();
+            }
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void Document::clear() {
+    end_ = {};
+    if (store_.size() == 0 && lines_.size() == 0) {
+        return;
+    }
+    tell([](DocumentListener& listener) { listener.clearing(); });
+    store_.clear();
+    lines_.clear();
+    tell([](DocumentListener& listener) { listener.cleared(); });
+}
+
+double Document::seconds() const {
+    const auto until = loading() ? std::chrono::steady_clock::now() : ended_;
+    return std::chrono::duration<double>(until - started_).count();
+}
+
+void Document::open(DocumentSource source) {
+    close();
+    opened_ = false;
+    if (!source.isFile) {
+        clear();
+        if (source.pasted.empty()) {
+            return;
+        }
+        started_ = std::chrono::steady_clock::now();
+        bytes_ = utf8Size(source.pasted);
+        TJsonTextReader& reader = makeReader(std::move(source.pasted));
+        fileName_.clear();
+        opened_ = true;
+        tell([](DocumentListener& listener) { listener.opened(); });
+        json_totree(readyReader(reader));
+        return;
+    }
+    incomingStarted_ = std::chrono::steady_clock::now();
+    incomingName_ = std::move(source.fileName);
+    json_totree([this, name = incomingName_](const std::atomic<bool>& stopping) {
+        incoming_ = openFileReaders(name, stopping);
+        return incoming_.json.get();
+    });
+}
+
+// A new pair over `text`; the pair before it goes first, its JSON reader before its text
+// reader.
+TJsonTextReader& Document::makeReader(std::u16string text) {
+    readers_.reset();
+    readers_.text = std::make_unique<TStringReader>(std::move(text));
+    readers_.json = std::make_unique<TJsonTextReader>(*readers_.text);
+    return *readers_.json;
+}
+
+// Starts the walk; its steps come back a slice at a time through post_. A walk that cannot
+// start has ended before the failure is raised.
+void Document::json_totree(OpenReader open) {
+    try {
+        feed_ = std::make_unique<WalkFeed>(std::move(open), static_cast<FeedTarget&>(*this), post_);
+    } catch (...) {
+        ended_ = std::chrono::steady_clock::now();
+        incoming_.reset();
+        throw;
+    }
+}
+
+void Document::close() {
+    feed_.reset();
+    incoming_.reset();
+}
+
+// The file was read through and decodes: only now does it replace what is held, and its
+// pair the pair held.
+void Document::walkOpened() {
+    if (opened_) {
+        return;
+    }
+    clear();
+    readers_ = std::move(incoming_);
+    fileName_ = std::move(incomingName_);
+    started_ = incomingStarted_;
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(fileName_, error);
+    bytes_ = error ? 0 : size;
+    opened_ = true;
+    tell([](DocumentListener& listener) { listener.opened(); });
+}
+
+void Document::beginSlice() {
+    tell([](DocumentListener& listener) { listener.sliceBegins(); });
+}
+
+void Document::endSlice(bool lastSlice) {
+    tell([lastSlice](DocumentListener& listener) { listener.sliceEnds(lastSlice); });
+}
+
+void Document::addObjectNode(const ObjectStep& step) {
+    const NodeStore::Id id = store_.addObject(storeId(step.parent), step.caption, step.path);
+    store_.setImageIndex(id, kIconObject);
+    store_.setSelectedIndex(id, kIconObject);
+    if (!step.path.empty()) {
+        lines_.push_back(id);
+    }
+}
+
+// A value node's listing line follows it.
+void Document::addChild(NodeStore::Id id) {
+    lines_.push_back(id);
+}
+
+void Document::objectNode(const ObjectStep& step) {
+    addObjectNode(step);
+}
+
+void Document::valueNode(const ValueStep& step) {
+    addChild(store_.addValue(storeId(step.parent), step.name, step.text, step.kind));
+}
+
+// A value with a long text: the store adopts the block the worker laid it out in.
+void Document::valueNode(NodeId parent, ValueBlock block, ValueKind kind) {
+    addChild(store_.addValue(storeId(parent), std::move(block), kind));
+}
+
+// The finishing step. A file that could not be read, or held nothing to load, leaves what
+// is held and how its load went as they were.
+void Document::walkEnded(const WalkEnd& end) {
+    feed_.reset();
+    incoming_.reset();
+    if (opened_) {
+        end_ = end;
+        ended_ = std::chrono::steady_clock::now();
+    }
+    tell([](DocumentListener& listener) { listener.ended(); });
+}
+
+}  // namespace tarvo

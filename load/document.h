@@ -1,0 +1,144 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "convert/walk_end.h"
+#include "load/reader_pair.h"
+#include "load/walk_feed.h"
+#include "model/line_refs.h"
+#include "model/node_store.h"
+
+namespace tarvo {
+
+// What a document is loaded from: a text, whose reader is ready at once, or a file, read
+// and checked on the walk's worker before anything held changes.
+struct DocumentSource {
+    static DocumentSource text(std::u16string text) {
+        DocumentSource source;
+        source.pasted = std::move(text);
+        return source;
+    }
+    static DocumentSource file(std::string fileName) {
+        DocumentSource source;
+        source.isFile = true;
+        source.fileName = std::move(fileName);
+        return source;
+    }
+
+    bool isFile = false;
+    std::u16string pasted;  // a text's
+    std::string fileName;   // a file's
+};
+
+// What the views and the window hear of a document, on the UI thread, in this order for a
+// load: clearing and cleared (when its text replaces what was held), opened, slices, ended.
+class DocumentListener {
+public:
+    virtual ~DocumentListener() = default;
+    // Around the removal of every node and line.
+    virtual void clearing() {}
+    virtual void cleared() {}
+    // The load's text was read and replaces what was held; its nodes follow.
+    virtual void opened() {}
+    // Around each slice of nodes a load adds, so a view hears of a slice's nodes at once.
+    virtual void sliceBegins() {}
+    virtual void sliceEnds(bool /*lastSlice*/) {}
+    // The load is over, however it went; once for each load that started a walk.
+    virtual void ended() {}
+};
+
+// A loaded document and the load that fills it: the node store, the listing's lines (one
+// per value, one per object with a path, in node order), the reader pair of the latest load
+// that opened, and how that load went. Its loads walk on a worker; their nodes are added on
+// the UI thread, a slice at a time, through the function `post` hands them to.
+class Document : private FeedTarget {
+public:
+    explicit Document(WalkFeed::Post post);
+    // Stops a running load and joins its worker before anything it reads goes.
+    ~Document() override;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+
+    // Listeners are told in the order they were added; a listener must be removed before
+    // it goes.
+    void addListener(DocumentListener& listener);
+    void removeListener(DocumentListener& listener);
+
+    // Starts a load; a load still running is stopped first. A text replaces what is held at
+    // once, and an empty text only clears. A file replaces it only once the whole file was
+    // read and decodes: a file that cannot be read, or holds nothing but line breaks,
+    // changes nothing held and ends the load (the reason, if any, is raised from the slice
+    // that learns it). Raises Exception "Thread creation error: <reason>" when no worker
+    // can be started; the load has then ended.
+    void open(DocumentSource source);
+    // Stops a running load: what was built stays.
+    void close();
+    // Removes every node and line; the readers stay.
+    void clear();
+
+    // From open() to the end of its walk.
+    bool loading() const { return feed_ != nullptr; }
+    // The latest load's text was read and replaced what was held.
+    bool opened() const { return opened_; }
+    // How the walk of the document held ended; complete while it runs.
+    const WalkEnd& end() const { return end_; }
+    // The walk of the document held ended before its text did.
+    bool stopped() const { return !loading() && end_.kind != WalkEnd::Kind::Complete; }
+    // The file the document held was read from; empty for a text.
+    const std::string& fileName() const { return fileName_; }
+    // The size of the text held: a file's on disk, a text's as UTF-8.
+    std::uint64_t bytes() const { return bytes_; }
+    // Seconds from the start of the load held to its end, or until now while it runs.
+    double seconds() const;
+    std::size_t nodes() const { return store_.size(); }
+
+    NodeStore& store() { return store_; }
+    const NodeStore& store() const { return store_; }
+    const LineRefs& lines() const { return lines_; }
+    const TTextReader* textReader() const { return readers_.text.get(); }
+    const TJsonTextReader* jsonReader() const { return readers_.json.get(); }
+
+private:
+    TJsonTextReader& makeReader(std::u16string text);
+    void json_totree(OpenReader open);
+    NodeStore::Id storeId(NodeId id) const { return id == kNoParent ? NodeStore::kNone : id; }
+    void addObjectNode(const ObjectStep& step);
+    void addChild(NodeStore::Id id);
+    template <typename Tell>
+    void tell(Tell tell);
+
+    // The walk's steps, on the UI thread.
+    void beginSlice() override;
+    void objectNode(const ObjectStep& step) override;
+    void valueNode(const ValueStep& step) override;
+    void valueNode(NodeId parent, ValueBlock block, ValueKind kind) override;
+    void endSlice(bool lastSlice) override;
+    std::shared_ptr<ChunkSupply> chunkSupply() override { return store_.chunkSupply(); }
+    void walkOpened() override;
+    void walkEnded(const WalkEnd& end) override;
+
+    const WalkFeed::Post post_;
+    std::vector<DocumentListener*> listeners_;
+    NodeStore store_;
+    LineRefs lines_;
+    ReaderPair readers_;
+    // A file's pair, made on the worker; it becomes the pair held once the file decodes.
+    // The readers stay where they are, so the worker reads on through them.
+    ReaderPair incoming_;
+    std::string incomingName_;
+    std::chrono::steady_clock::time_point incomingStarted_;
+    std::unique_ptr<WalkFeed> feed_;
+    bool opened_ = false;
+    WalkEnd end_;
+    std::string fileName_;
+    std::uint64_t bytes_ = 0;
+    std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point ended_;
+};
+
+}  // namespace tarvo
