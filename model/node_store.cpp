@@ -2,31 +2,15 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
-#include <new>
 
 #include "model/text_layout.h"
 #include "platform/exception.h"
-#include "platform/huge_pages.h"
 
 namespace tarvo {
 
 using text_layout::fitsNarrow;
 using text_layout::getLength;
 using text_layout::kMaxLength;
-
-void* detail::allocateChunk(std::size_t bytes) {
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* chunk = std::aligned_alloc(kHugePage, rounded);
-    if (!chunk) {
-        throw std::bad_alloc();
-    }
-    return chunk;
-}
-
-void detail::ChunkDeleter::operator()(void* chunk) const noexcept {
-    std::free(chunk);
-}
 
 void StoredText::appendTo(std::u16string& out) const {
     if (narrow) {
