@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/node_texts.h"
+#include "model/node_caption.h"
 #include "model/node_store.h"
 #include "model/text_filter.h"
 
@@ -29,11 +29,7 @@ struct CaptionParts {
 // The node's caption in pieces.
 inline CaptionParts captionParts(const NodeStore::Snapshot& nodes, NodeStore::Id id) {
     CaptionParts caption;
-    if (nodes.isValue(id)) {
-        putValueCaption(caption, nodes.name(id), nodes.text(id), nodes.kind(id));
-    } else {
-        caption(nodes.objectCaption(id));
-    }
+    putNodeCaption(nodes, id, caption);
     return caption;
 }
 

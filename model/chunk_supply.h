@@ -12,12 +12,12 @@
 namespace tarvo {
 
 // Chunks of a node store's arrays made ready on a thread of their own while a walk runs,
-// their pages faulted in, for the store to take on the UI thread: faulting a fresh chunk in
-// took the kernel up to 13 ms here, so a batch whose nodes began a chunk overran the UI
-// thread's time slice, and the store's faults took a third of its time loading a 1 GB
-// document. On a thread apart from the walk's worker they take the time either thread
-// leaves. Only a store that took a chunk beyond its first ones asks for them, so a small
-// document costs nothing.
+// their pages faulted in, for the store to take on the UI thread: the kernel is slow to
+// fault a fresh chunk in, so a batch whose nodes began a chunk would overrun the UI
+// thread's time slice, and on a big document the faults would take much of that thread's
+// time. On a thread apart from the walk's worker they take the time either thread leaves.
+// Only a store that took a chunk beyond its first ones asks for them, so a small document
+// costs nothing.
 class ChunkSupply {
 public:
     using Chunk = std::unique_ptr<std::byte, detail::ChunkDeleter>;

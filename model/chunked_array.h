@@ -14,9 +14,8 @@ namespace detail {
 
 // Memory for one chunk, in whole huge pages, backed as such where the system uses huge pages
 // for all memory. The store does not ask for them: its chunks are faulted in on a thread of
-// their own (ChunkSupply), and clearing huge pages cost the process three times the system
-// time of small ones (6.0 s against 1.9 s loading a generated 1 GB document, 19 s against
-// 14.5 s in all).
+// their own (ChunkSupply), and clearing huge pages costs the process far more system time
+// than clearing small ones.
 void* allocateChunk(std::size_t bytes);
 struct ChunkDeleter {
     void operator()(void* chunk) const noexcept;

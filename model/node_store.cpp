@@ -2,31 +2,15 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
-#include <new>
 
 #include "model/text_layout.h"
 #include "platform/exception.h"
-#include "platform/huge_pages.h"
 
 namespace tarvo {
 
 using text_layout::fitsNarrow;
 using text_layout::getLength;
 using text_layout::kMaxLength;
-
-void* detail::allocateChunk(std::size_t bytes) {
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* chunk = std::aligned_alloc(kHugePage, rounded);
-    if (!chunk) {
-        throw std::bad_alloc();
-    }
-    return chunk;
-}
-
-void detail::ChunkDeleter::operator()(void* chunk) const noexcept {
-    std::free(chunk);
-}
 
 void StoredText::appendTo(std::u16string& out) const {
     if (narrow) {
@@ -94,10 +78,10 @@ private:
 };
 
 // Value names kept once each: a big document repeats a few hundred member and element
-// names millions of times (sharing them saved 19 of the 265 MB the window held after
-// loading a generated 100 MB document). Only short names are shared, and only so many, so
-// that a document of millions of distinct names (a long root array's "[n]") costs no more
-// than it did. A shared name lies in the text arena, as every other text, and never moves.
+// names millions of times, and sharing them spares a good part of the memory its tree
+// holds. Only short names are shared, and only so many, so that a document of millions of
+// distinct names (a long root array's "[n]") costs hardly more than with none shared. A
+// shared name lies in the text arena, as every other text, and never moves.
 class NodeStore::SharedNames {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
@@ -304,8 +288,8 @@ void NodeStore::settleChildren(Id id) {
     const std::uint32_t count = from[0];
     const std::uint64_t units = childBlockUnits(count, kFirstChildren);
     // A list longer than a chunk stays in its growing block: a document seldom has another
-    // list that long to take the block it would leave, so moving it took its size in fresh
-    // memory again, and copying it held the UI thread for 25 ms loading a 1 GB document.
+    // list that long to take the block it would leave, so moving it would take its size in
+    // fresh memory again, and copying it holds the UI thread long enough to be felt.
     if (count & kSettledBit || units == count + 1 || units > Arena<Id>::kChunkUnits) {
         return;
     }

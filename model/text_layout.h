@@ -9,8 +9,7 @@ namespace tarvo::text_layout {
 // How a node's texts lie in the store's text arena: two lengths, then the texts, all in the
 // units of the texts, bytes for a narrow node and 2-byte units otherwise. A length takes a
 // few bits in each unit with the unit's top bit set when more follow: most lengths take one
-// byte, which saved 62 of the 1499 MiB the window held after loading a generated 1 GB
-// document.
+// byte, which keeps a big document's store noticeably smaller.
 inline constexpr std::uint64_t kMaxLength = 0x7FFFFFFF;
 
 template <typename Unit>

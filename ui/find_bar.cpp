@@ -5,21 +5,13 @@
 #include <QShortcut>
 #include <algorithm>
 
+#include "ui/warning_colour.h"
+
 namespace tarvo {
 namespace {
 
 // New nodes of a load are searched at most this often.
 constexpr int kExtendMs = 100;
-
-// Where no search is shown the field keeps the window's colours; a search that finds
-// nothing tints its background red, blended into the palette so dark themes stay readable.
-QColor warningBase(const QPalette& palette) {
-    const QColor base = palette.color(QPalette::Base);
-    const QColor warning(255, 96, 96);
-    auto mix = [](int a, int b) { return (a + b) / 2; };
-    return QColor(mix(base.red(), warning.red()), mix(base.green(), warning.green()),
-                  mix(base.blue(), warning.blue()));
-}
 
 }  // namespace
 
@@ -214,6 +206,8 @@ void TFindBar::showMatch(NodeStore::Id id) {
     tree_->scrollTo(index);
 }
 
+// Where no search is shown the field keeps the window's colours; a search that finds
+// nothing tints its background.
 void TFindBar::setNothingFound(bool nothing) {
     nothingFound_ = nothing;
     QPalette palette = field_->palette();

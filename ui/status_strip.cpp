@@ -92,9 +92,4 @@ void TStatusStrip::contextMenuEvent(QContextMenuEvent* event) {
     menu.exec(event->globalPos());
 }
 
-QColor warningColour(const QPalette& palette) {
-    const bool darkWindow = palette.color(QPalette::Window).lightness() < 128;
-    return darkWindow ? QColor(0xff, 0xa0, 0x50) : QColor(0xb0, 0x40, 0x00);
-}
-
 }  // namespace tarvo

@@ -4,13 +4,15 @@
 #include <QTimer>
 #include <functional>
 
+#include "ui/warning_colour.h"
+
 namespace tarvo {
 
 // One line of status: a load's progress, how the last walk ended, or why nothing was
-// loaded. A warning is drawn in a warning colour that suits the palette. A text too long
-// for the strip is elided, with the whole of it in the tooltip; the text can be selected,
-// and "Copy" in the context menu takes the whole of it. A click that selects nothing
-// reports activated().
+// loaded. A warning is drawn in warningColour() of the palette. A text too long for the
+// strip is elided, with the whole of it in the tooltip; the text can be selected, and
+// "Copy" in the context menu takes the whole of it. A click that selects nothing reports
+// activated().
 class TStatusStrip final : public QLabel {
     Q_OBJECT
 public:
@@ -45,9 +47,5 @@ private:
     QTimer progressTimer_;
     std::function<QString()> progress_;
 };
-
-// A colour for warnings that reads on the palette's window colour: a dark orange on a
-// light window, a light one on a dark window.
-QColor warningColour(const QPalette& palette);
 
 }  // namespace tarvo

@@ -30,8 +30,8 @@ public:
     void collapseAllBelow(NodeStore::Id id);
     // True while an expansion or collapse goes on.
     bool Busy() const { return sweep_.isActive(); }
-    // The most rows one expansion opens; a pass over them takes about 40 ms on a
-    // desktop machine.
+    // The most rows one expansion opens: few enough that laying them all out in one pass
+    // does not hold the window up noticeably.
     static constexpr std::size_t kDefaultExpandLimit = 200'000;
     void SetExpandLimit(std::size_t rows) { expandLimit_ = rows; }
     // The text shown when an expansion stopped at the limit after opening `rows` rows.

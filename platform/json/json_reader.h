@@ -13,6 +13,37 @@
 #include "platform/text/text_reader.h"
 #include "platform/text/unit_buffer.h"
 
+// The JSON the readers accept: strict JSON, and beyond it
+// - comments, "/* ... */" and "// ..." up to a CR or LF, read as Comment tokens wherever a
+//   token may begin and after the root value, but not between a member name and its ":"
+//   nor between "new" and the "(" of a constructor. An empty "//" comment may not end the
+//   input.
+// - white space of the whole Unicode White_Space set between tokens.
+// - strings in single quotes, in which '"' stands for itself as "'" does in double quotes;
+//   the escape "\'"; raw control characters and line breaks inside strings. A "\u" escape
+//   of a lone surrogate reads as U+FFFD.
+// - member names in single quotes, or unquoted: a run of Unicode letters and decimal digits,
+//   "_" and "$", digits first too, followed by white space or ":".
+// - a comma right before the "}" or "]" that closes an object or array, which is dropped.
+// - empty values, read as Undefined: a comma right after "[", "(", ":" or a comma of an
+//   array or constructor stands for one, so "[,1,,]" holds Undefined, 1 and Undefined.
+// - the literals undefined (Undefined), NaN, Infinity and -Infinity (Float).
+// - constructors: "new", white space, a name made like an unquoted member name, optional
+//   white space, then "(" values separated by commas ")", with no trailing comma.
+// - numbers: a run of digits, "a"-"f", "A"-"F", "x", "X", "+", "-" and ".", starting with
+//   a digit, "-" or ".", and followed by white space, ",", a closing bracket, "/" or the
+//   end. Its text must be one of
+//     - a decimal integer, leading zeros allowed; beyond 64 bits it is read as a float.
+//     - a hexadecimal integer, "0x" digits, "-0x" digits or "-x" digits ("x" in either
+//       case): up to 8 significant digits make a 32-bit two's-complement pattern, up to 16
+//       a 64-bit one, and "-" negates in that width, so "0xFFFFFFFF" is -1.
+//     - a float, "-"? digits ("." digits)? ([eE] [+-]? digits)?, where any digit run may be
+//       empty as long as a digit or the "." comes before the exponent: ".5", "5.", "." and
+//       "1e+" are read. An exponent of 5000 or more, leading zeros aside, is refused; a
+//       float too large for a double is an error, one too small reads as zero.
+// - an input that ends where a value, a member name or a separator may stand, also an
+//   empty one: the reading ends quietly, and Depth() tells how many containers are open.
+
 namespace tarvo {
 
 // Malformed input met by the JSON reader. The message says what was expected and where;
@@ -59,10 +90,9 @@ protected:
 using TJsonReader = BasicJsonReader<char16_t>;
 using TUtf8JsonReader = BasicJsonReader<char8_t>;
 
-// The lenient JSON reader over a text reader (see json_reader.cpp for the syntax). Over
-// UTF-8 it reads the same tokens, paths and errors as over the same text in UTF-16, with
-// texts in UTF-8; positions in messages still count UTF-16 units. Releasing it closes the
-// text reader it reads.
+// The lenient JSON reader over a text reader. Over UTF-8 it reads the same tokens, paths and errors
+// as over the same text in UTF-16, with texts in UTF-8; positions in messages still count UTF-16
+// units. Releasing it closes the text reader it reads.
 template <typename Unit>
 class BasicJsonTextReader final : public BasicJsonReader<Unit> {
 public:

@@ -76,7 +76,7 @@ char* writeUtf8(char* write, std::u16string_view text) {
 }
 
 // One pass without branches, which the compiler can turn into vector code. It still reads
-// the whole text (about 100 ms for 100 million characters here).
+// the whole text, which is not free on a long one.
 std::size_t utf8Size(std::u16string_view text) {
     std::size_t bytes = 0;
     for (const char16_t unit : text) {

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "convert/node_texts.h"
+#include "model/node_store.h"
+
+namespace tarvo {
+
+// A stored node's texts, put together by node_texts.h from the parts the store keeps.
+// `Nodes` is a NodeStore or a NodeStore::Snapshot, which read a node alike; `put` takes
+// each piece in turn, a StoredText or a std::u16string_view.
+
+// Hands `put` the pieces of the node's caption: an object's caption, or a value's
+// "name:text (kind)".
+template <typename Nodes, typename Put>
+void putNodeCaption(const Nodes& nodes, NodeStore::Id id, Put&& put) {
+    if (nodes.isValue(id)) {
+        putValueCaption(put, nodes.name(id), nodes.text(id), nodes.kind(id));
+    } else {
+        put(nodes.objectCaption(id));
+    }
+}
+
+// Hands `put` the pieces of the node's listing line: "[path]" for an object, a value's
+// "name = text (kind)".
+template <typename Nodes, typename Put>
+void putNodeListingLine(const Nodes& nodes, NodeStore::Id id, Put&& put) {
+    if (nodes.isValue(id)) {
+        putKeyLine(put, nodes.name(id), nodes.text(id), nodes.kind(id));
+    } else {
+        putSectionLine(put, nodes.path(id));
+    }
+}
+
+// Counts the characters of a text instead of building it.
+struct LengthPut {
+    std::size_t& length;
+    void operator()(const StoredText& text) const { length += text.length; }
+    void operator()(std::u16string_view text) const { length += text.size(); }
+};
+
+template <typename Nodes>
+std::size_t nodeCaptionLength(const Nodes& nodes, NodeStore::Id id) {
+    std::size_t length = 0;
+    putNodeCaption(nodes, id, LengthPut{length});
+    return length;
+}
+
+template <typename Nodes>
+std::size_t nodeListingLineLength(const Nodes& nodes, NodeStore::Id id) {
+    std::size_t length = 0;
+    putNodeListingLine(nodes, id, LengthPut{length});
+    return length;
+}
+
+}  // namespace tarvo
