@@ -1,7 +1,7 @@
 #pragma once
 
 // Checks of the whole walk over arbitrary bytes, shared by the fuzz targets and the replay
-// of their corpora in the core tests. A broken invariant prints what broke and aborts, so
+// of their corpora in the tools tests. A broken invariant prints what broke and aborts, so
 // the fuzzer keeps the input and a test run stops at the first fault.
 
 #include <sys/mman.h>

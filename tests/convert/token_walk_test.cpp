@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/core/walk_recorder.h"
+#include "tests/convert/walk_recorder.h"
 
 namespace tarvo {
 namespace {
