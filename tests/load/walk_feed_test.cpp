@@ -18,6 +18,7 @@
 #include "load/walk_worker.h"
 #include "model/node_store.h"
 #include "platform/text/string_reader.h"
+#include "tests/support/posted_calls.h"
 #include "tests/support/test_documents.h"
 
 namespace tarvo {
@@ -52,53 +53,6 @@ struct StepLines : StepTarget {
 
     std::vector<std::string> lines;
     NodeStore store;
-};
-
-// A UI thread stand-in: posted calls wait in a queue until the test runs them.
-class PostedCalls {
-public:
-    WalkFeed::Post post() {
-        return [this](std::function<void()> call) {
-            {
-                std::lock_guard lock(mutex_);
-                calls_.push_back(std::move(call));
-            }
-            arrived_.notify_one();
-        };
-    }
-    // Runs posted calls, waiting for the next, until `done`; false after 20 s without one.
-    // A failure a call raises is counted, as the window's error box would show it.
-    bool runUntil(const std::function<bool()>& done) {
-        while (!done()) {
-            std::function<void()> call;
-            {
-                std::unique_lock lock(mutex_);
-                if (!arrived_.wait_for(lock, std::chrono::seconds(20),
-                                       [&] { return !calls_.empty(); })) {
-                    return false;
-                }
-                call = std::move(calls_.front());
-                calls_.pop_front();
-            }
-            try {
-                call();
-            } catch (const Exception&) {
-                ++raised;
-            }
-        }
-        return true;
-    }
-    std::size_t waiting() {
-        std::lock_guard lock(mutex_);
-        return calls_.size();
-    }
-
-    int raised = 0;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable arrived_;
-    std::deque<std::function<void()>> calls_;
 };
 
 // A feed's target that records slices and steps and can be told to fail.

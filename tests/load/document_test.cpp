@@ -1,0 +1,188 @@
+// The document's whole lifecycle without any toolkit: a text replaces what is held at once,
+// a file only once it decodes, a refused file changes nothing, a stopped walk keeps what it
+// built and says where it stopped, and closing or destroying it mid-walk joins the worker.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "load/document.h"
+#include "tests/support/posted_calls.h"
+#include "tests/support/test_documents.h"
+
+namespace tarvo {
+namespace {
+
+// Records what a document tells, with its node count at each event.
+struct Heard : DocumentListener {
+    void clearing() override { events.push_back("clearing"); }
+    void cleared() override { events.push_back("cleared"); }
+    void opened() override { events.push_back("opened"); }
+    void sliceBegins() override { ++slices; }
+    void ended() override { events.push_back("ended"); }
+
+    std::vector<std::string> events;
+    int slices = 0;
+};
+
+class DocumentTest : public ::testing::Test {
+protected:
+    DocumentTest() { document_.addListener(heard_); }
+    ~DocumentTest() override {
+        document_.removeListener(heard_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    bool load(DocumentSource source) {
+        document_.open(std::move(source));
+        return ui_.runUntil([&] { return !document_.loading(); });
+    }
+
+    std::string file(const std::string& name, const std::string& bytes) {
+        std::filesystem::create_directories(dir_);
+        const std::string path = (dir_ / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    // What the document holds, in a form to compare.
+    struct Held {
+        std::size_t nodes;
+        std::size_t lines;
+        const TJsonTextReader* reader;
+        std::string fileName;
+        friend bool operator==(const Held&, const Held&) = default;
+    };
+    Held held() const {
+        return {document_.nodes(), document_.lines().size(), document_.jsonReader(),
+                document_.fileName()};
+    }
+
+    PostedCalls ui_;
+    Document document_{ui_.post()};
+    Heard heard_;
+    const std::filesystem::path dir_ = std::filesystem::path(::testing::TempDir()) /
+                                       ("document_test_" + std::to_string(::getpid()));
+};
+
+TEST_F(DocumentTest, ATextReplacesWhatIsHeldAtOnce) {
+    ASSERT_TRUE(load(DocumentSource::text(u"{\"a\": 1, \"b\": {\"c\": \"x\"}}")));
+    // The root, a, b and c; a line for each but the root, whose path is empty.
+    EXPECT_EQ(document_.nodes(), 4u);
+    EXPECT_EQ(document_.lines().size(), 3u);
+    EXPECT_EQ(document_.bytes(), 25u);
+    EXPECT_TRUE(document_.opened());
+    EXPECT_FALSE(document_.stopped());
+    ASSERT_NE(document_.jsonReader(), nullptr);
+
+    heard_.events.clear();
+    document_.open(DocumentSource::text(u"[1, 2]"));
+    EXPECT_TRUE(document_.loading());
+    EXPECT_EQ(document_.nodes(), 0u);
+    EXPECT_EQ(document_.lines().size(), 0u);
+    ASSERT_TRUE(ui_.runUntil([&] { return !document_.loading(); }));
+    EXPECT_EQ(heard_.events, (std::vector<std::string>{"clearing", "cleared", "opened", "ended"}));
+    EXPECT_GT(heard_.slices, 0);
+    EXPECT_EQ(document_.nodes(), 2u);
+}
+
+TEST_F(DocumentTest, AnEmptyTextOnlyClears) {
+    ASSERT_TRUE(load(DocumentSource::text(u"[1, 2]")));
+    const TJsonTextReader* reader = document_.jsonReader();
+    document_.open(DocumentSource::text({}));
+    EXPECT_FALSE(document_.loading());
+    EXPECT_EQ(document_.nodes(), 0u);
+    EXPECT_EQ(document_.jsonReader(), reader);
+    EXPECT_EQ(ui_.waiting(), 0u);
+}
+
+TEST_F(DocumentTest, AFileReplacesWhatIsHeldOnceItDecodes) {
+    ASSERT_TRUE(load(DocumentSource::text(u"[1, 2, 3]")));
+    const std::string name = file("a.json", "{\"k\": [true, null]}\n");
+    heard_.events.clear();
+    document_.open(DocumentSource::file(name));
+    // Nothing changes while the file is read and checked.
+    EXPECT_EQ(document_.nodes(), 3u);
+    ASSERT_TRUE(ui_.runUntil([&] { return !document_.loading(); }));
+    EXPECT_EQ(heard_.events, (std::vector<std::string>{"clearing", "cleared", "opened", "ended"}));
+    EXPECT_EQ(document_.fileName(), name);
+    EXPECT_EQ(document_.bytes(), 20u);
+    EXPECT_EQ(document_.nodes(), 3u);
+    EXPECT_EQ(document_.end().kind, WalkEnd::Kind::Complete);
+}
+
+// A file that cannot be read or holds nothing to load leaves the document as it was, and
+// a failure is raised from the slice that learns it, for the error box.
+TEST_F(DocumentTest, ARefusedFileChangesNothing) {
+    ASSERT_TRUE(load(DocumentSource::text(u"{\"a\": 1} x")));
+    ASSERT_TRUE(document_.stopped());
+    const struct {
+        const char* name;
+        std::string path;
+        int raised;
+    } cases[] = {
+        {"missing", (dir_ / "missing.json").string(), 1},
+        {"not UTF-8", file("bad.json", "[\"\xff\"]"), 1},
+        {"only line breaks", file("breaks.json", "\r\n\n"), 0},
+    };
+    for (const auto& c : cases) {
+        const Held before = held();
+        heard_.events.clear();
+        ui_.raised = 0;
+        ASSERT_TRUE(load(DocumentSource::file(c.path))) << c.name;
+        EXPECT_EQ(held(), before) << c.name;
+        EXPECT_EQ(heard_.events, std::vector<std::string>{"ended"}) << c.name;
+        EXPECT_EQ(ui_.raised, c.raised) << c.name;
+        EXPECT_FALSE(document_.opened()) << c.name;
+        // How the document held ended is still what the status tells.
+        EXPECT_TRUE(document_.stopped()) << c.name;
+        EXPECT_EQ(document_.end().kind, WalkEnd::Kind::ReaderError) << c.name;
+    }
+}
+
+TEST_F(DocumentTest, AStoppedWalkKeepsWhatItBuiltAndSaysWhere) {
+    ASSERT_TRUE(load(DocumentSource::text(u"{\"a\": 1,\n \"b\": ]}")));
+    EXPECT_TRUE(document_.stopped());
+    EXPECT_EQ(document_.end().kind, WalkEnd::Kind::ReaderError);
+    EXPECT_EQ(document_.end().line, 2);
+    EXPECT_EQ(document_.nodes(), 2u);
+    EXPECT_EQ(document_.lines().size(), 1u);
+    // The next load starts afresh.
+    ASSERT_TRUE(load(DocumentSource::text(u"1")));
+    EXPECT_FALSE(document_.stopped());
+}
+
+// Closing mid-walk stops and joins the worker: what was built stays, slices already posted
+// do nothing, and the walk's end is not heard.
+TEST_F(DocumentTest, ClosingDuringAWalkKeepsWhatWasBuilt) {
+    document_.open(DocumentSource::text(testing::arrayOf(200000)));
+    ASSERT_TRUE(ui_.runUntil([&] { return document_.nodes() > 0; }));
+    document_.close();
+    EXPECT_FALSE(document_.loading());
+    const std::size_t built = document_.nodes();
+    EXPECT_GT(built, 0u);
+    ASSERT_TRUE(ui_.runUntil([&] { return ui_.waiting() == 0; }));
+    EXPECT_EQ(document_.nodes(), built);
+    EXPECT_EQ(std::count(heard_.events.begin(), heard_.events.end(), "ended"), 0);
+}
+
+TEST(Document, MayBeDestroyedDuringAWalkOrWhileAFileIsRead) {
+    for (const bool file : {false, true}) {
+        PostedCalls ui;
+        {
+            Document document(ui.post());
+            document.open(file ? DocumentSource::file("/dev/zero")
+                               : DocumentSource::text(testing::arrayOf(200000)));
+        }
+        // Slices posted before it went find nothing to do.
+        EXPECT_TRUE(ui.runUntil([&] { return ui.waiting() == 0; }));
+    }
+}
+
+}  // namespace
+}  // namespace tarvo
