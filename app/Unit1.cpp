@@ -88,13 +88,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     panel2Layout->addWidget(Panel3);
     // In the top bar, which is created before the tree and so is destroyed first: the find
     // bar's search stops before the tree's nodes go.
-    FindBar1 = new TFindBar(Panel1, TreeView1);
+    FindBar1 = new FindBar(Panel1, TreeView1);
 
-    StatusStrip1 = new TStatusStrip(Panel3);
+    StatusStrip1 = new StatusStrip(Panel3);
     auto* panel3Layout = new QHBoxLayout(Panel3);
     panel3Layout->setContentsMargins(scaled(4), 0, scaled(4), 0);
     panel3Layout->addWidget(StatusStrip1);
-    connect(StatusStrip1, &TStatusStrip::activated, this, &TForm1::showWhereTheWalkStopped);
+    connect(StatusStrip1, &StatusStrip::activated, this, &TForm1::showWhereTheWalkStopped);
 
     auto* events = new DocumentEvents(*document_, this);
     connect(events, &DocumentEvents::wasCleared, this, [this] { StatusStrip1->ShowText({}); });

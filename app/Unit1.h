@@ -41,9 +41,9 @@ public:
     TSpeedButton* SpeedButton2;
     TPanel* Panel4;
     TActivityIndicator* ActivityIndicator1;
-    TFindBar* FindBar1;  // in the top bar, right of the buttons
+    FindBar* FindBar1;  // in the top bar, right of the buttons
     // In Panel3: how the last load went.
-    TStatusStrip* StatusStrip1;
+    StatusStrip* StatusStrip1;
 
     void SpeedButton1Click();
     // What the open button does with the chosen file: the busy state shows at once and the

@@ -15,7 +15,7 @@ constexpr int kExtendMs = 100;
 
 }  // namespace
 
-TFindBar::TFindBar(QWidget* parent, TTreeView* tree) : QWidget(parent), tree_(tree) {
+FindBar::FindBar(QWidget* parent, TTreeView* tree) : QWidget(parent), tree_(tree) {
     field_ = new QLineEdit(this);
     field_->setPlaceholderText(QStringLiteral("Find (Ctrl+F)"));
     field_->setClearButtonEnabled(true);
@@ -30,40 +30,40 @@ TFindBar::TFindBar(QWidget* parent, TTreeView* tree) : QWidget(parent), tree_(tr
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(field_, 1);
     layout->addWidget(count_);
-    connect(field_, &QLineEdit::textEdited, this, &TFindBar::textEdited);
+    connect(field_, &QLineEdit::textEdited, this, &FindBar::textEdited);
 
     QWidget* window = parent->window();
-    auto shortcut = [&](QKeySequence keys, void (TFindBar::*act)()) {
+    auto shortcut = [&](QKeySequence keys, void (FindBar::*act)()) {
         auto* key = new QShortcut(keys, window);
         key->setContext(Qt::WindowShortcut);
         connect(key, &QShortcut::activated, this, act);
     };
-    shortcut(QKeySequence::Find, &TFindBar::open);
-    shortcut(QKeySequence(Qt::Key_F3), &TFindBar::findNext);
-    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &TFindBar::findPrevious);
+    shortcut(QKeySequence::Find, &FindBar::open);
+    shortcut(QKeySequence(Qt::Key_F3), &FindBar::findNext);
+    shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &FindBar::findPrevious);
 
     // A load clears the store: the search stops reading it first.
     TreeModel& model = tree_->Model();
-    connect(&model, &TreeModel::modelAboutToBeReset, this, &TFindBar::storeCleared);
-    connect(&model, &TreeModel::rowsInserted, this, &TFindBar::nodesAdded);
+    connect(&model, &TreeModel::modelAboutToBeReset, this, &FindBar::storeCleared);
+    connect(&model, &TreeModel::rowsInserted, this, &FindBar::nodesAdded);
     extendTimer_.setSingleShot(true);
     extendTimer_.setInterval(kExtendMs);
-    connect(&extendTimer_, &QTimer::timeout, this, &TFindBar::extendSearch);
+    connect(&extendTimer_, &QTimer::timeout, this, &FindBar::extendSearch);
 }
 
-TFindBar::~TFindBar() = default;
+FindBar::~FindBar() = default;
 
-QSize TFindBar::sizeHint() const {
+QSize FindBar::sizeHint() const {
     return {field_->fontMetrics().horizontalAdvance(u'x') * 28 + count_->minimumWidth(),
             field_->sizeHint().height()};
 }
 
-void TFindBar::open() {
+void FindBar::open() {
     field_->setFocus(Qt::ShortcutFocusReason);
     field_->selectAll();
 }
 
-bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
+bool FindBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == field_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -82,11 +82,11 @@ bool TFindBar::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-NodeStore::Id TFindBar::selectedNode() const {
+NodeStore::Id FindBar::selectedNode() const {
     return tree_->Model().idOf(tree_->currentIndex());
 }
 
-void TFindBar::textEdited(const QString& text) {
+void FindBar::textEdited(const QString& text) {
     if (text.isEmpty()) {
         close();
         field_->setFocus();
@@ -96,26 +96,26 @@ void TFindBar::textEdited(const QString& text) {
     find(selected == NodeStore::kNone ? 0 : selected, true);
 }
 
-void TFindBar::findNext() {
+void FindBar::findNext() {
     const NodeStore::Id selected = selectedNode();
     find(selected == NodeStore::kNone ? 0 : selected + 1, true);
 }
 
 // From the node before the selected one; with none before it, from the last.
-void TFindBar::findPrevious() {
+void FindBar::findPrevious() {
     const NodeStore::Id selected = selectedNode();
     find(selected == NodeStore::kNone || selected == 0 ? NodeStore::kNone - 1 : selected - 1,
          false);
 }
 
-void TFindBar::find(NodeStore::Id from, bool forward) {
+void FindBar::find(NodeStore::Id from, bool forward) {
     const QString text = field_->text();
     if (text.isEmpty()) {
         return;
     }
     if (!worker_) {
         worker_ = std::make_unique<FindWorker>([this] {
-            QMetaObject::invokeMethod(this, &TFindBar::takeReports, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &FindBar::takeReports, Qt::QueuedConnection);
         });
     }
     TreeModel& model = tree_->Model();
@@ -123,7 +123,7 @@ void TFindBar::find(NodeStore::Id from, bool forward) {
                             from, forward);
 }
 
-void TFindBar::close() {
+void FindBar::close() {
     if (worker_) {
         worker_->cancel();
     }
@@ -135,7 +135,7 @@ void TFindBar::close() {
     tree_->setFocus(Qt::OtherFocusReason);
 }
 
-void TFindBar::storeCleared() {
+void FindBar::storeCleared() {
     if (worker_) {
         worker_->cancel();
     }
@@ -148,20 +148,20 @@ void TFindBar::storeCleared() {
     }
 }
 
-void TFindBar::nodesAdded() {
+void FindBar::nodesAdded() {
     if (search_ != 0 && !extendTimer_.isActive()) {
         extendTimer_.start();
     }
 }
 
-void TFindBar::extendSearch() {
+void FindBar::extendSearch() {
     if (search_ != 0 && worker_) {
         TreeModel& model = tree_->Model();
         worker_->extend(model.store().snapshot(model.announcedNodes()));
     }
 }
 
-void TFindBar::takeReports() {
+void FindBar::takeReports() {
     if (!worker_) {
         return;
     }
@@ -172,7 +172,7 @@ void TFindBar::takeReports() {
     }
 }
 
-void TFindBar::showReport(const FindReport& report) {
+void FindBar::showReport(const FindReport& report) {
     rank_ = report.rank;
     total_ = report.total;
     counted_ = report.counted;
@@ -186,7 +186,7 @@ void TFindBar::showReport(const FindReport& report) {
     showCount();
 }
 
-void TFindBar::showCount() {
+void FindBar::showCount() {
     if (match_ == NodeStore::kNone) {
         count_->setText(nothingFound_ ? QStringLiteral("0 of %1").arg(total_) : QString());
         return;
@@ -198,7 +198,7 @@ void TFindBar::showCount() {
 
 // The match is selected with its parents expanded and scrolled into view; the listing
 // follows the tree's selection to its line.
-void TFindBar::showMatch(NodeStore::Id id) {
+void FindBar::showMatch(NodeStore::Id id) {
     TreeModel& model = tree_->Model();
     const QModelIndex index = model.indexOf(id);
     tree_->ExpandParentsOf(index);
@@ -208,7 +208,7 @@ void TFindBar::showMatch(NodeStore::Id id) {
 
 // Where no search is shown the field keeps the window's colours; a search that finds
 // nothing tints its background.
-void TFindBar::setNothingFound(bool nothing) {
+void FindBar::setNothingFound(bool nothing) {
     nothingFound_ = nothing;
     QPalette palette = field_->palette();
     palette.setColor(QPalette::Base, nothing ? warningBase(this->palette())

@@ -21,11 +21,11 @@ namespace tarvo {
 //
 // The tree's nodes must outlive the bar: in the window it is created, and so destroyed,
 // before the tree.
-class TFindBar final : public QWidget {
+class FindBar final : public QWidget {
     Q_OBJECT
 public:
-    TFindBar(QWidget* parent, TTreeView* tree);
-    ~TFindBar() override;
+    FindBar(QWidget* parent, TTreeView* tree);
+    ~FindBar() override;
 
     QLineEdit* Field() const { return field_; }
     // "k of N", empty while no search is shown.

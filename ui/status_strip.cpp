@@ -13,7 +13,7 @@ constexpr std::chrono::milliseconds kProgressInterval{100};
 
 }  // namespace
 
-TStatusStrip::TStatusStrip(QWidget* parent) : QLabel(parent) {
+StatusStrip::StatusStrip(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setWordWrap(false);
@@ -24,23 +24,23 @@ TStatusStrip::TStatusStrip(QWidget* parent) : QLabel(parent) {
     connect(&progressTimer_, &QTimer::timeout, this, [this] { show(progress_(), false); });
 }
 
-void TStatusStrip::ShowText(const QString& text) {
+void StatusStrip::ShowText(const QString& text) {
     progressTimer_.stop();
     show(text, false);
 }
 
-void TStatusStrip::ShowWarning(const QString& text) {
+void StatusStrip::ShowWarning(const QString& text) {
     progressTimer_.stop();
     show(text, true);
 }
 
-void TStatusStrip::ShowProgress(std::function<QString()> progress) {
+void StatusStrip::ShowProgress(std::function<QString()> progress) {
     progress_ = std::move(progress);
     show(progress_(), false);
     progressTimer_.start();
 }
 
-void TStatusStrip::show(const QString& text, bool warning) {
+void StatusStrip::show(const QString& text, bool warning) {
     text_ = text;
     warning_ = warning;
     // Only the text colour is set; everything else comes from the window.
@@ -52,30 +52,30 @@ void TStatusStrip::show(const QString& text, bool warning) {
     layOut();
 }
 
-void TStatusStrip::layOut() {
+void StatusStrip::layOut() {
     const QString shown = fontMetrics().elidedText(text_, Qt::ElideRight, contentsRect().width());
     setText(shown);
     setToolTip(shown == text_ ? QString() : text_);
 }
 
-void TStatusStrip::resizeEvent(QResizeEvent* event) {
+void StatusStrip::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
     layOut();
 }
 
-void TStatusStrip::changeEvent(QEvent* event) {
+void StatusStrip::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         layOut();
     }
 }
 
-void TStatusStrip::mousePressEvent(QMouseEvent* event) {
+void StatusStrip::mousePressEvent(QMouseEvent* event) {
     pressed_ = true;
     QLabel::mousePressEvent(event);
 }
 
-void TStatusStrip::mouseReleaseEvent(QMouseEvent* event) {
+void StatusStrip::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (pressed_ && !hasSelectedText()) {
         emit activated();
@@ -83,7 +83,7 @@ void TStatusStrip::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = false;
 }
 
-void TStatusStrip::contextMenuEvent(QContextMenuEvent* event) {
+void StatusStrip::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QAction* copy = menu.addAction(QStringLiteral("Copy"));
     copy->setEnabled(!text_.isEmpty());

@@ -13,10 +13,10 @@ namespace tarvo {
 // strip is elided, with the whole of it in the tooltip; the text can be selected, and
 // "Copy" in the context menu takes the whole of it. A click that selects nothing reports
 // activated().
-class TStatusStrip final : public QLabel {
+class StatusStrip final : public QLabel {
     Q_OBJECT
 public:
-    explicit TStatusStrip(QWidget* parent = nullptr);
+    explicit StatusStrip(QWidget* parent = nullptr);
 
     void ShowText(const QString& text);
     void ShowWarning(const QString& text);

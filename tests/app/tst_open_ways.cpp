@@ -18,8 +18,8 @@
 #include "app/error_box.h"
 #include "app/window_settings.h"
 #include "tests/support/test_documents.h"
-#include "tests/widgets/form_probes.h"
-#include "tests/widgets/modal_boxes.h"
+#include "tests/app/form_probes.h"
+#include "tests/app/modal_boxes.h"
 
 using namespace tarvo;
 using namespace tarvo::testing;

@@ -12,7 +12,7 @@
 #include "app/load_status.h"
 #include "platform/text/utf8.h"
 #include "tests/support/test_documents.h"
-#include "tests/widgets/form_probes.h"
+#include "tests/app/form_probes.h"
 
 using namespace tarvo;
 using namespace tarvo::testing;
@@ -138,7 +138,7 @@ void StatusStripTest::emptyPasteClearsTheStatus() {
 
 void StatusStripTest::longTextIsElidedAndCopiedWhole() {
     load("[1,{\"" + QString(300, u'k') + "\": x}]");
-    TStatusStrip* strip = form_->StatusStrip1;
+    StatusStrip* strip = form_->StatusStrip1;
     const QString whole = strip->FullText();
     QVERIFY(whole.endsWith("x."));
     QVERIFY(strip->text() != whole);

@@ -22,7 +22,7 @@
 #include "load/walk_worker.h"
 #include "platform/text/file_text.h"
 #include "tests/support/test_documents.h"
-#include "tests/widgets/modal_boxes.h"
+#include "tests/app/modal_boxes.h"
 #include "ui/node_text.h"
 
 using namespace tarvo;

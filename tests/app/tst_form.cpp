@@ -19,8 +19,8 @@
 #include "load/file_source.h"
 #include "platform/exception.h"
 #include "tests/support/test_documents.h"
-#include "tests/widgets/form_probes.h"
-#include "tests/widgets/modal_boxes.h"
+#include "tests/app/form_probes.h"
+#include "tests/app/modal_boxes.h"
 
 using namespace tarvo;
 using tarvo::testing::listing;

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "app/Unit1.h"
-#include "tests/widgets/modal_boxes.h"
+#include "tests/app/modal_boxes.h"
 #include "ui/node_text.h"
 #include "ui/tree_actions.h"
 
