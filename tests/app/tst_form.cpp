@@ -18,9 +18,9 @@
 #include "app/start.h"
 #include "load/file_source.h"
 #include "platform/exception.h"
-#include "tests/support/test_documents.h"
 #include "tests/app/form_probes.h"
 #include "tests/app/modal_boxes.h"
+#include "tests/support/test_documents.h"
 
 using namespace tarvo;
 using tarvo::testing::listing;

@@ -17,9 +17,9 @@
 #include "app/Unit1.h"
 #include "app/error_box.h"
 #include "app/window_settings.h"
-#include "tests/support/test_documents.h"
 #include "tests/app/form_probes.h"
 #include "tests/app/modal_boxes.h"
+#include "tests/support/test_documents.h"
 
 using namespace tarvo;
 using namespace tarvo::testing;

@@ -21,8 +21,8 @@
 #include "load/file_source.h"
 #include "load/walk_worker.h"
 #include "platform/text/file_text.h"
-#include "tests/support/test_documents.h"
 #include "tests/app/modal_boxes.h"
+#include "tests/support/test_documents.h"
 #include "ui/node_text.h"
 
 using namespace tarvo;

@@ -11,8 +11,8 @@
 #include "app/Unit1.h"
 #include "app/load_status.h"
 #include "platform/text/utf8.h"
-#include "tests/support/test_documents.h"
 #include "tests/app/form_probes.h"
+#include "tests/support/test_documents.h"
 
 using namespace tarvo;
 using namespace tarvo::testing;
