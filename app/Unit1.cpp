@@ -86,8 +86,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     panel2Layout->setSpacing(0);
     panel2Layout->addWidget(Memo1, 1);
     panel2Layout->addWidget(Panel3);
-    // In the top bar, which is created before the tree and so is destroyed first: the find
-    // bar's search stops before the tree's nodes go.
+    // In the top bar.
     FindBar1 = new FindBar(Panel1, TreeView1);
 
     StatusStrip1 = new StatusStrip(Panel3);

@@ -146,9 +146,10 @@ void Document::addObjectNode(const ObjectStep& step) {
     }
 }
 
-// A value node's listing line follows it.
-void Document::addChild(NodeStore::Id id) {
-    lines_.push_back(id);
+// The value-node step: name and text come from the walk, which derived the name on the
+// worker thread. Every value has its listing line.
+void Document::addChild(const ValueStep& step) {
+    lines_.push_back(store_.addValue(storeId(step.parent), step.name, step.text, step.kind));
 }
 
 void Document::objectNode(const ObjectStep& step) {
@@ -156,12 +157,12 @@ void Document::objectNode(const ObjectStep& step) {
 }
 
 void Document::valueNode(const ValueStep& step) {
-    addChild(store_.addValue(storeId(step.parent), step.name, step.text, step.kind));
+    addChild(step);
 }
 
 // A value with a long text: the store adopts the block the worker laid it out in.
 void Document::valueNode(NodeId parent, ValueBlock block, ValueKind kind) {
-    addChild(store_.addValue(storeId(parent), std::move(block), kind));
+    lines_.push_back(store_.addValue(storeId(parent), std::move(block), kind));
 }
 
 // The finishing step. A file that could not be read, or held nothing to load, leaves what

@@ -108,7 +108,7 @@ private:
     void json_totree(OpenReader open);
     NodeStore::Id storeId(NodeId id) const { return id == kNoParent ? NodeStore::kNone : id; }
     void addObjectNode(const ObjectStep& step);
-    void addChild(NodeStore::Id id);
+    void addChild(const ValueStep& step);
     template <typename Tell>
     void tell(Tell tell);
 

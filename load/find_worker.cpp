@@ -4,8 +4,6 @@
 #include <numeric>
 #include <utility>
 
-#include "platform/exception.h"
-
 namespace tarvo {
 namespace {
 

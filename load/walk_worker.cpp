@@ -33,7 +33,8 @@ void BatchingSink::sendIfFull() {
     const bool old = count % 64 == 0 && std::chrono::steady_clock::now() - batchStart_ >= kMaxAge;
     // A batch with a long text goes at once: the queue then holds at most one such text a
     // batch.
-    if (count >= kMaxSteps || batch_->chars() >= kMaxChars || batch_->hasBlocks() || old) {
+    if (count >= StepBatch::kMaxSteps || batch_->chars() >= StepBatch::kMaxChars ||
+        batch_->hasBlocks() || old) {
         queue_.push(std::move(batch_));
     }
 }

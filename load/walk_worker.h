@@ -19,13 +19,11 @@ namespace tarvo {
 using StepQueue = HandOffQueue<std::unique_ptr<StepBatch>>;
 
 // The walk's sink on the worker thread: copies each step into the current batch and hands
-// full batches to the queue. A batch goes when it holds kMaxSteps steps or kMaxChars
-// characters, or has waited kMaxAge, so a small paste shows at once and a big load shows
-// its progress.
+// full batches to the queue. A batch goes when it is full (StepBatch::kMaxSteps steps or
+// kMaxChars characters) or has waited kMaxAge, so a small paste shows at once and a big
+// load shows its progress.
 class BatchingSink final : public TreeSink {
 public:
-    static constexpr std::size_t kMaxSteps = StepBatch::kMaxSteps;
-    static constexpr std::size_t kMaxChars = StepBatch::kMaxChars;
     static constexpr std::chrono::milliseconds kMaxAge{10};
 
     BatchingSink(StepQueue& queue, BatchPool& pool, const std::atomic<bool>& stopping)

@@ -19,8 +19,7 @@ namespace tarvo {
 // focus. The search runs on a worker thread over the nodes the tree shows, also while a
 // document loads, and never makes the window wait.
 //
-// The tree's nodes must outlive the bar: in the window it is created, and so destroyed,
-// before the tree.
+// The tree's document must outlive the bar, whose search reads its nodes.
 class FindBar final : public QWidget {
     Q_OBJECT
 public:
