@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -106,6 +107,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ActivityIndicator1->setGeometry(scaled(67), scaled(3), scaled(64), scaled(64));
     ActivityIndicator1->SetFrameDelay(50);
     ActivityIndicator1->SetAnimate(true);
+    // A click on the busy panel stops the load.
+    Panel4->installEventFilter(this);
+    ActivityIndicator1->installEventFilter(this);
+    Panel4->setToolTip(QStringLiteral("Loading: click or press Escape to stop"));
 
     OpenDialog1 = std::make_unique<TOpenDialog>(
         QStringList{QStringLiteral("JSON FILE (*.json)"), QStringLiteral("JS (*.js)"),
@@ -116,6 +121,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         ImageList1->AddSvg(QStringLiteral(":/res/%1.svg").arg(QLatin1String(name)));
     }
     TreeView1->SetImages(ImageList1.get());
+
+    auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    connect(open, &QShortcut::activated, this, [this] {
+        runHandler(this, [this] {
+            if (!Walking()) {
+                SpeedButton1Click();
+            }
+        });
+    });
 
     setTabOrder(TreeView1, Memo1);
     setAcceptDrops(true);
@@ -207,17 +221,44 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease && watched == windowHandle()) {
+    if (watched == windowHandle() && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // In the find field Ctrl+V pastes a text to look for.
-        const bool pasteIntoFind = FindBar1->Field()->hasFocus() &&
-                                   (key->modifiers() & Qt::ControlModifier) &&
-                                   key->key() == Qt::Key_V;
-        if (!key->isAutoRepeat() && !pasteIntoFind) {
-            runHandler(this, [&] { FormKeyUp(key->key(), key->modifiers()); });
+        if (key->key() == Qt::Key_Escape && Walking()) {
+            runHandler(this, [this] { stopLoad(); });
+            return true;
         }
+        if (key->key() == Qt::Key_V && !key->isAutoRepeat()) {
+            // Many let go of Ctrl before V: Ctrl held as V goes down makes V's release a
+            // paste whichever goes up first. In the find field Ctrl+V pastes a text to look
+            // for.
+            ctrlHeldAtV_ =
+                (key->modifiers() & Qt::ControlModifier) && !FindBar1->Field()->hasFocus();
+        }
+    } else if (watched == windowHandle() && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        Qt::KeyboardModifiers shift = key->modifiers();
+        if (key->key() == Qt::Key_V && !key->isAutoRepeat()) {
+            if (ctrlHeldAtV_) {
+                shift |= Qt::ControlModifier;
+            } else if (FindBar1->Field()->hasFocus()) {
+                shift &= ~Qt::ControlModifier;
+            }
+            ctrlHeldAtV_ = false;
+        }
+        if (!key->isAutoRepeat()) {
+            runHandler(this, [&] { FormKeyUp(key->key(), shift); });
+        }
+    } else if ((watched == Panel4 || watched == ActivityIndicator1) &&
+               event->type() == QEvent::MouseButtonRelease) {
+        runHandler(this, [this] { stopLoad(); });
+        return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// What was built stays; the load ends through its finishing step.
+void TForm1::stopLoad() {
+    document_->stop();
 }
 
 void TForm1::SpeedButton1Click() {
@@ -257,16 +298,14 @@ void TForm1::paste(const QString& text) {
     loadJson(text.toStdU16String());
 }
 
-// A paste or an open while a walk runs is ignored: it would clear nodes and readers the
-// walk still uses.
+// A paste while a walk runs is ignored: it would clear nodes and readers the walk still
+// uses. Ctrl+O is a shortcut of its own, on the key press.
 void TForm1::FormKeyUp(int key, Qt::KeyboardModifiers shift) {
     if (!(shift & Qt::ControlModifier) || Walking()) {
         return;
     }
     if (key == Qt::Key_V) {
         paste(clipboardText());
-    } else if (key == Qt::Key_O) {
-        SpeedButton1Click();
     }
 }
 
@@ -349,19 +388,26 @@ void TForm1::loadEnded() {
         return;
     }
     if (document_->stopped()) {
-        StatusStrip1->ShowWarning(QString::fromStdString(walkEndNotice(document_->end())));
+        StatusStrip1->ShowWarning(stopStatus());
     } else {
         StatusStrip1->ShowText(
             loadedStatus(document_->nodes(), document_->bytes(), document_->seconds()));
     }
 }
 
+// Where, or after how much, the walk of the document shown stopped.
+QString TForm1::stopStatus() const {
+    if (document_->end().kind == WalkEnd::Kind::Stopped) {
+        return stoppedStatus(document_->nodes());
+    }
+    return QString::fromStdString(walkEndNotice(document_->end()));
+}
+
 // A click on a stopped walk's status selects where it stopped: the last node built, and
 // with it (through the tree's link to the listing) its line.
 void TForm1::showWhereTheWalkStopped() {
     const std::size_t count = document_->nodes();
-    if (!document_->stopped() || count == 0 ||
-        StatusStrip1->FullText() != QString::fromStdString(walkEndNotice(document_->end()))) {
+    if (!document_->stopped() || count == 0 || StatusStrip1->FullText() != stopStatus()) {
         return;
     }
     const auto last = static_cast<NodeStore::Id>(count - 1);

@@ -84,6 +84,8 @@ protected:
 private:
     void loadOpened();
     void loadEnded();
+    void stopLoad();
+    QString stopStatus() const;
     void finishWalk();
     void enterBusyState();
     void startLoad(DocumentSource source);
@@ -98,6 +100,7 @@ private:
     // Made before the views over it, which are deleted before it goes.
     std::unique_ptr<Document> document_;
     bool keyPreview_ = false;
+    bool ctrlHeldAtV_ = false;  // as V last went down
     double scale_ = 1.0;
 };
 

@@ -17,6 +17,10 @@ QString loadingStatus(std::size_t nodes) {
     return QStringLiteral("Loading: ") + nodeCount(nodes);
 }
 
+QString stoppedStatus(std::size_t nodes) {
+    return QStringLiteral("Stopped after ") + nodeCount(nodes);
+}
+
 QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds) {
     const QLocale locale;
     return nodeCount(nodes) + QStringLiteral(", ") +

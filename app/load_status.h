@@ -15,6 +15,9 @@ QString loadingStatus(std::size_t nodes);
 // After a walk that read the text to its end: "12,345 nodes, 56.7 KB, 0.42 s".
 QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds);
 
+// After a load that was stopped: "Stopped after 12,345 nodes".
+QString stoppedStatus(std::size_t nodes);
+
 // A name that is no file: "Nothing loaded: "/tmp/x" is a folder."
 QString notLoadedStatus(const QString& fileName, FileKind kind);
 

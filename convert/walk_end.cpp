@@ -38,6 +38,8 @@ std::string walkEndNotice(const WalkEnd& end) {
         case WalkEnd::Kind::ReaderError:
             return "Stopped at line " + std::to_string(end.line) + ", position " +
                    std::to_string(end.position) + ": " + end.message;
+        case WalkEnd::Kind::Stopped:
+            return "Stopped";
         case WalkEnd::Kind::Failed:
             break;
     }

@@ -17,6 +17,7 @@ struct WalkEnd {
         QuietEnd,     // the text ended inside open objects, arrays or constructors
         ReaderError,  // the reader met malformed input
         Failed,       // anything else ended it (memory, a limit, the window closing)
+        Stopped,      // whoever started it asked it to stop
     };
     Kind kind = Kind::Complete;
     std::size_t openContainers = 0;  // QuietEnd

@@ -107,6 +107,19 @@ void Document::json_totree(OpenReader open) {
     }
 }
 
+void Document::stop() {
+    if (!loading()) {
+        return;
+    }
+    close();
+    if (opened_) {
+        end_ = {};
+        end_.kind = WalkEnd::Kind::Stopped;
+        ended_ = std::chrono::steady_clock::now();
+    }
+    tell([](DocumentListener& listener) { listener.ended(); });
+}
+
 void Document::close() {
     feed_.reset();
     incoming_.reset();

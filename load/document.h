@@ -76,7 +76,11 @@ public:
     // that learns it). Raises Exception "Thread creation error: <reason>" when no worker
     // can be started; the load has then ended.
     void open(DocumentSource source);
-    // Stops a running load: what was built stays.
+    // Ends a running load where it is: what was built stays, and the load ends as loads do
+    // (listeners hear ended), its end Kind::Stopped; a file not yet read through changes
+    // nothing.
+    void stop();
+    // Stops a running load without a word to the listeners: what was built stays.
     void close();
     // Removes every node and line; the readers stay.
     void clear();

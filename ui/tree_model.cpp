@@ -15,6 +15,8 @@ TreeModel::TreeModel(Document& document, QObject* parent)
     connect(events, &DocumentEvents::sliceBegan, this, [this] { beginUpdate(); });
     connect(events, &DocumentEvents::sliceEnded, this,
             [this](bool lastSlice) { endUpdate(/*rootsMayWait=*/!lastSlice); });
+    // A load that was stopped has no last slice to show the roots still waiting.
+    connect(events, &DocumentEvents::loadEnded, this, [this] { announceWaitingRoots(); });
     connect(events, &DocumentEvents::aboutToClear, this, [this] { beginResetModel(); });
     connect(events, &DocumentEvents::wasCleared, this, [this] {
         forgetPending();

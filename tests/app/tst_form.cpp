@@ -15,6 +15,7 @@
 #include "app/Unit1.h"
 #include "app/busy_place.h"
 #include "app/error_box.h"
+#include "app/load_status.h"
 #include "app/start.h"
 #include "load/file_source.h"
 #include "platform/exception.h"
@@ -42,7 +43,10 @@ private slots:
     void pasteBuildsTreeAndListing();
     void ctrlVLoadsOnRelease_data();
     void ctrlVLoadsOnRelease();
-    void releasingCtrlFirstLoadsNothing();
+    void ctrlVLoadsWhicheverKeyGoesUpFirst_data();
+    void ctrlVLoadsWhicheverKeyGoesUpFirst();
+    void aLoadStops_data();
+    void aLoadStops();
     void emptyTextClearsAShownTree();
     void secondLoadReplacesTheFirst();
     void malformedDocumentEndsQuietly();
@@ -247,14 +251,73 @@ void FormTest::ctrlVLoadsOnRelease() {
              loads ? QString("0 JSON\n  2 a:1 (integer)\n") : QString());
 }
 
-void FormTest::releasingCtrlFirstLoadsNothing() {
+// Ctrl held as V went down pastes when V goes up, whether Ctrl is let go before or after.
+void FormTest::ctrlVLoadsWhicheverKeyGoesUpFirst_data() {
+    QTest::addColumn<bool>("ctrlFirst");
+    QTest::newRow("V first") << false;
+    QTest::newRow("Ctrl first") << true;
+}
+
+void FormTest::ctrlVLoadsWhicheverKeyGoesUpFirst() {
+    QFETCH(bool, ctrlFirst);
     QGuiApplication::clipboard()->setText(R"({"a":1})");
-    QTest::keyPress(form_->windowHandle(), Qt::Key_Control);
-    QTest::keyPress(form_->windowHandle(), Qt::Key_V, Qt::ControlModifier);
-    QTest::keyRelease(form_->windowHandle(), Qt::Key_Control);
-    QTest::keyRelease(form_->windowHandle(), Qt::Key_V);
-    QVERIFY(!form_->JsonReader());
-    QVERIFY(!form_->TreeView1->TopItem());
+    QWindow* window = form_->windowHandle();
+    QTest::keyPress(window, Qt::Key_Control);
+    QTest::keyPress(window, Qt::Key_V, Qt::ControlModifier);
+    if (ctrlFirst) {
+        QTest::keyRelease(window, Qt::Key_Control);
+        QVERIFY(!form_->JsonReader());
+        QTest::keyRelease(window, Qt::Key_V);
+    } else {
+        QTest::keyRelease(window, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(form_->JsonReader());
+        QTest::keyRelease(window, Qt::Key_Control);
+    }
+    QVERIFY(form_->JsonReader());
+    waitForWalk();
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), QString("0 JSON\n  2 a:1 (integer)\n"));
+    // The next V alone pastes nothing.
+    QGuiApplication::clipboard()->setText("[2]");
+    QTest::keyClick(window, Qt::Key_V);
+    QVERIFY(!form_->Walking());
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), QString("0 JSON\n  2 a:1 (integer)\n"));
+}
+
+// Escape, or a click on the busy panel, stops a load: what was built stays, shown in the
+// tree and the listing alike, and the status says how far it went.
+void FormTest::aLoadStops_data() {
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("Escape") << false;
+    QTest::newRow("click on the busy panel") << true;
+}
+
+void FormTest::aLoadStops() {
+    QFETCH(bool, byClick);
+    form_->loadJson(testing::arrayOf(2000000));
+    QTRY_VERIFY(form_->TreeView1->Items().Count() > 0);
+    QVERIFY(form_->Walking());
+    if (byClick) {
+        QTest::mouseClick(form_->ActivityIndicator1, Qt::LeftButton);
+    } else {
+        QTest::keyClick(form_->windowHandle(), Qt::Key_Escape);
+    }
+    QVERIFY(!form_->Walking());
+    QVERIFY(form_->SpeedButton1->isEnabled());
+    QVERIFY(form_->Panel4->isHidden());
+    const std::size_t nodes = form_->TreeView1->Items().Count();
+    QVERIFY(nodes < 2000000 * 3);
+    QCOMPARE(form_->StatusStrip1->FullText(), stoppedStatus(nodes));
+    QVERIFY(form_->StatusStrip1->IsWarning());
+    // Every node built is in the tree and has its line.
+    const TreeModel& model = form_->TreeView1->Model();
+    QCOMPARE(model.announcedNodes(), nodes);
+    QCOMPARE(std::size_t(model.rowCount()), model.store().childCount(NodeStore::kNone));
+    QCOMPARE(form_->Memo1->Lines().NodeAt(form_->Memo1->Lines().Count() - 1),
+             NodeStore::Id(nodes - 1));
+    // The window takes the next load as usual.
+    paste(R"({"a":1})");
+    waitForWalk();
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), QString("0 JSON\n  2 a:1 (integer)\n"));
 }
 
 void FormTest::emptyTextClearsAShownTree() {

@@ -194,7 +194,8 @@ void OpenWaysTest::ctrlOOpensTheDialog() {
         QMetaObject::invokeMethod(dialog, "accept");
     });
     form_->Memo1->setFocus();
-    pressCtrl(Qt::Key_O);
+    // An ordinary shortcut: the key going down opens the dialog.
+    QTest::keyPress(form_->windowHandle(), Qt::Key_O, Qt::ControlModifier);
     waitForWalk();
     QCOMPARE(treeOutline(form_->TreeView1->Model()), kDocumentTree);
     QCOMPARE(form_->windowTitle(), QString("doc.json \u2014 Tarvo"));

@@ -171,6 +171,32 @@ TEST_F(DocumentTest, ClosingDuringAWalkKeepsWhatWasBuilt) {
     EXPECT_EQ(std::count(heard_.events.begin(), heard_.events.end(), "ended"), 0);
 }
 
+// Stopping ends the load as loads end: listeners hear it once, what was built stays, and
+// the end says it was stopped. A file still being read changes nothing.
+TEST_F(DocumentTest, StoppingEndsTheLoadWhereItIs) {
+    document_.open(DocumentSource::text(testing::arrayOf(200000)));
+    ASSERT_TRUE(ui_.runUntil([&] { return document_.nodes() > 0; }));
+    heard_.events.clear();
+    document_.stop();
+    EXPECT_FALSE(document_.loading());
+    EXPECT_EQ(heard_.events, std::vector<std::string>{"ended"});
+    EXPECT_TRUE(document_.stopped());
+    EXPECT_EQ(document_.end().kind, WalkEnd::Kind::Stopped);
+    const std::size_t built = document_.nodes();
+    ASSERT_TRUE(ui_.runUntil([&] { return ui_.waiting() == 0; }));
+    EXPECT_EQ(document_.nodes(), built);
+    EXPECT_EQ(heard_.events, std::vector<std::string>{"ended"});
+
+    const Held before = held();
+    document_.open(DocumentSource::file("/dev/zero"));
+    document_.stop();
+    EXPECT_EQ(held(), before);
+    EXPECT_FALSE(document_.opened());
+    EXPECT_EQ(heard_.events, (std::vector<std::string>{"ended", "ended"}));
+    document_.stop();
+    EXPECT_EQ(heard_.events.size(), 2u);
+}
+
 TEST(Document, MayBeDestroyedDuringAWalkOrWhileAFileIsRead) {
     for (const bool file : {false, true}) {
         PostedCalls ui;
