@@ -31,6 +31,8 @@ private slots:
     void emptyPasteClearsTheStatus();
     void longTextIsElidedAndCopiedWhole();
     void statusTexts();
+    void sizesAreDecimal_data();
+    void sizesAreDecimal();
 
 private:
     void load(const QString& text);
@@ -165,11 +167,27 @@ void StatusStripTest::longTextIsElidedAndCopiedWhole() {
 
 void StatusStripTest::statusTexts() {
     QCOMPARE(loadingStatus(1), QString("Loading: 1 node"));
-    QCOMPARE(loadedStatus(2, 1536, 0.125), QString("2 nodes, 1.5 kB, 0.13 s"));
     QCOMPARE(notLoadedStatus("/tmp/a b", FileKind::Folder),
              QString("Nothing loaded: \"/tmp/a b\" is a folder."));
     // UTF-8 sizes: one, two, three bytes, and four for a surrogate pair.
     QCOMPARE(utf8Size(u"a\u00e9\u20ac\U0001F600"), std::size_t{1 + 2 + 3 + 4});
+}
+
+// Sizes count in powers of 1000, as the desktop's file managers show them.
+void StatusStripTest::sizesAreDecimal_data() {
+    QTest::addColumn<qulonglong>("bytes");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("bytes") << 999ull << "999 bytes";
+    QTest::newRow("kilobyte") << 1000ull << "1.0 kB";
+    QTest::newRow("kilobytes") << 1536ull << "1.5 kB";
+    QTest::newRow("megabytes") << 106'900'000ull << "106.9 MB";
+    QTest::newRow("gigabytes") << 2'500'000'000ull << "2.5 GB";
+}
+
+void StatusStripTest::sizesAreDecimal() {
+    QFETCH(qulonglong, bytes);
+    QFETCH(QString, size);
+    QCOMPARE(loadedStatus(2, bytes, 0.125), "2 nodes, " + size + ", 0.13 s");
 }
 
 QTEST_MAIN(StatusStripTest)
