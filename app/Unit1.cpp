@@ -349,7 +349,13 @@ void TForm1::loadEnded() {
         return;
     }
     if (document_->stopped()) {
-        StatusStrip1->ShowWarning(QString::fromStdString(walkEndNotice(document_->end())));
+        // A stop is a link when a click has a node to select.
+        const QString notice = QString::fromStdString(walkEndNotice(document_->end()));
+        if (document_->nodes() > 0) {
+            StatusStrip1->ShowStop(notice);
+        } else {
+            StatusStrip1->ShowWarning(notice);
+        }
     } else {
         StatusStrip1->ShowText(
             loadedStatus(document_->nodes(), document_->bytes(), document_->seconds()));
