@@ -388,7 +388,12 @@ void TForm1::loadEnded() {
         return;
     }
     if (document_->stopped()) {
-        StatusStrip1->ShowWarning(stopStatus());
+        // A stop is a link when a click has a node to select.
+        if (document_->nodes() > 0) {
+            StatusStrip1->ShowStop(stopStatus());
+        } else {
+            StatusStrip1->ShowWarning(stopStatus());
+        }
     } else {
         StatusStrip1->ShowText(
             loadedStatus(document_->nodes(), document_->bytes(), document_->seconds()));

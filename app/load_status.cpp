@@ -24,8 +24,7 @@ QString stoppedStatus(std::size_t nodes) {
 QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds) {
     const QLocale locale;
     return nodeCount(nodes) + QStringLiteral(", ") +
-           locale.formattedDataSize(static_cast<qint64>(bytes), 1,
-                                    QLocale::DataSizeTraditionalFormat) +
+           locale.formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeSIFormat) +
            QStringLiteral(", ") + locale.toString(seconds, 'f', 2) + QStringLiteral(" s");
 }
 

@@ -12,7 +12,8 @@ namespace tarvo {
 // While a walk runs: "Loading: 12,345 nodes".
 QString loadingStatus(std::size_t nodes);
 
-// After a walk that read the text to its end: "12,345 nodes, 56.7 KB, 0.42 s".
+// After a walk that read the text to its end: "12,345 nodes, 56.7 kB, 0.42 s". Sizes are
+// in powers of 1000 (kB, MB, GB), as the desktop's file managers give them.
 QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds);
 
 // After a load that was stopped: "Stopped after 12,345 nodes".

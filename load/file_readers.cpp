@@ -1,14 +1,37 @@
 #include "load/file_readers.h"
 
+#include <functional>
+
 #include "load/handoff_queue.h"
+#include "platform/error_text.h"
 #include "platform/text/file_check.h"
+#include "platform/text/input_file.h"
 #include "platform/text/stream_reader.h"
 
 namespace tarvo {
 
+namespace {
+
+// The error box shows what is raised here, so it names the file, as a failure to open or
+// read it does, and says where the file stops being text.
+bool checkNamedFileText(const std::string& fileName, const std::function<void()>& afterBlock) {
+    try {
+        return checkFileText(fileName, afterBlock);
+    } catch (const EEncodingError& error) {
+        const std::string message =
+            "Cannot decode file \"" + fullPathOf(fileName) + "\". " + encodingErrorText(error);
+        if (const auto offset = error.ByteOffset()) {
+            throw EEncodingError(message, *offset);
+        }
+        throw EEncodingError(message);
+    }
+}
+
+}  // namespace
+
 ReaderPair openFileReaders(const std::string& fileName, const std::atomic<bool>& stopping) {
     ReaderPair pair;
-    const bool content = checkFileText(fileName, [&] {
+    const bool content = checkNamedFileText(fileName, [&] {
         if (stopping.load(std::memory_order_relaxed)) {
             throw EHandOffStopped();
         }

@@ -25,7 +25,8 @@ class EEncodingError : public Exception {
 public:
     using Exception::Exception;
     // `byteOffset`: where the first byte that does not decode lies, counted from 0 at the
-    // start of the input (a byte-order mark included). The message does not say it.
+    // start of the input (a byte-order mark included). A decoder's message does not say it;
+    // encodingErrorText (platform/error_text.h) adds it.
     EEncodingError(const std::string& message, std::uint64_t byteOffset)
         : Exception(message), byteOffset_(byteOffset) {}
 

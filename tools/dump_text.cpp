@@ -10,19 +10,6 @@
 
 namespace tarvo {
 
-namespace {
-
-// Says where the file stops being text, so the place can be found with a byte editor.
-std::string encodingErrorText(const EEncodingError& e) {
-    std::string text = errorBoxText(e.what());
-    if (const auto offset = e.ByteOffset()) {
-        text += " The first invalid byte is at offset " + std::to_string(*offset) + ".";
-    }
-    return text;
-}
-
-}  // namespace
-
 template <typename Unit>
 DumpEnd dumpJson(BasicJsonReader<Unit>& json, bool tree, Utf8Writer& out,
                  const WalkLimits& limits) {

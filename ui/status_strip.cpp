@@ -4,12 +4,51 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QTextLayout>
+#include <algorithm>
 
 namespace tarvo {
 
 namespace {
 
 constexpr std::chrono::milliseconds kProgressInterval{100};
+// The window gives the strip room for two lines; more would crowd it.
+constexpr int kMaxLines = 2;
+
+struct FittedText {
+    QString text;  // its lines joined by line breaks
+    bool cut = false;
+};
+
+// `text` broken at words into lines of at most `width` pixels, at most `maxLines` of them,
+// the last one elided when the rest does not fit on it. A word too long for a line is
+// broken where it reaches the edge.
+FittedText fitText(const QString& text, const QWidget& widget, int width, int maxLines) {
+    QTextLayout layout(text, widget.font(), &widget);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    FittedText fitted;
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() + 1 == maxLines) {
+            const QString rest = text.mid(line.textStart());
+            lines.append(widget.fontMetrics().elidedText(rest, Qt::ElideRight, width));
+            fitted.cut = lines.back() != rest;
+            break;
+        }
+        QString shown = text.mid(line.textStart(), line.textLength());
+        while (shown.endsWith(u' ')) {
+            shown.chop(1);
+        }
+        lines.append(shown);
+    }
+    layout.endLayout();
+    fitted.text = lines.join(u'\n');
+    return fitted;
+}
 
 }  // namespace
 
@@ -34,13 +73,18 @@ void StatusStrip::ShowWarning(const QString& text) {
     show(text, true);
 }
 
+void StatusStrip::ShowStop(const QString& text) {
+    progressTimer_.stop();
+    show(text, true, true);
+}
+
 void StatusStrip::ShowProgress(std::function<QString()> progress) {
     progress_ = std::move(progress);
     show(progress_(), false);
     progressTimer_.start();
 }
 
-void StatusStrip::show(const QString& text, bool warning) {
+void StatusStrip::show(const QString& text, bool warning, bool link) {
     text_ = text;
     warning_ = warning;
     // Only the text colour is set; everything else comes from the window.
@@ -49,13 +93,46 @@ void StatusStrip::show(const QString& text, bool warning) {
         colours.setColor(QPalette::WindowText, warningColour(palette()));
     }
     setPalette(colours);
+    if (link != link_) {
+        link_ = link;
+        if (link) {
+            setCursor(Qt::PointingHandCursor);
+        } else {
+            unsetCursor();
+        }
+        underline();
+    }
     layOut();
 }
 
 void StatusStrip::layOut() {
-    const QString shown = fontMetrics().elidedText(text_, Qt::ElideRight, contentsRect().width());
-    setText(shown);
-    setToolTip(shown == text_ ? QString() : text_);
+    const QRect room = contentsRect();
+    const int lines = std::clamp(room.height() / fontMetrics().lineSpacing(), 1, kMaxLines);
+    const FittedText fitted = fitText(text_, *this, room.width(), lines);
+    setText(fitted.text);
+    setToolTip(fitted.cut ? text_ : QString());
+}
+
+// Only the underline is set; the rest of the font comes from the window.
+void StatusStrip::underline() {
+    const bool underlined = link_ && hovered_;
+    if (font().underline() != underlined) {
+        QFont font;
+        font.setUnderline(underlined);
+        setFont(font);
+    }
+}
+
+void StatusStrip::enterEvent(QEnterEvent* event) {
+    QLabel::enterEvent(event);
+    hovered_ = true;
+    underline();
+}
+
+void StatusStrip::leaveEvent(QEvent* event) {
+    QLabel::leaveEvent(event);
+    hovered_ = false;
+    underline();
 }
 
 void StatusStrip::resizeEvent(QResizeEvent* event) {

@@ -28,17 +28,17 @@ std::string systemReason(int error) {
     return reason;
 }
 
-std::string fullPathOf(const std::string& fileName) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(fileName, error);
-    return error ? fileName : absolute.lexically_normal().string();
-}
-
 [[noreturn]] void raiseOpenError(const std::string& fullPath, int error) {
     throw EFOpenError("Cannot open file \"" + fullPath + "\". " + systemReason(error));
 }
 
 }  // namespace
+
+std::string fullPathOf(const std::string& fileName) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(fileName, error);
+    return error ? fileName : absolute.lexically_normal().string();
+}
 
 InputFile::InputFile(const std::string& fileName)
     : descriptor_(-1), owned_(true), fullPath_(fullPathOf(fileName)) {

@@ -6,6 +6,10 @@
 
 namespace tarvo {
 
+// How messages name a file: its absolute path with "." and ".." resolved (links are not
+// followed), or `fileName` itself when the working folder is unknown.
+std::string fullPathOf(const std::string& fileName);
+
 // A file read from start to end in blocks of bytes.
 class InputFile {
 public:

@@ -497,8 +497,9 @@ void FormTest::failingHandlerShowsTheBoxAndLeavesTheWindow() {
     testing::closeNextBox(seen);
     chooseFile(path);
     QTRY_COMPARE(seen.title, QString("Tarvo"));
-    QCOMPARE(seen.text, QString("No mapping for the Unicode character exists in the target "
-                                "multi-byte code page."));
+    QCOMPARE(seen.text, "Cannot decode file \"" + path +
+                            "\". No mapping for the Unicode character exists in the target "
+                            "multi-byte code page. The first invalid byte is at offset 6.");
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(treeOutline(form_->TreeView1->Model()), shown);
@@ -509,7 +510,7 @@ void FormTest::failingHandlerShowsTheBoxAndLeavesTheWindow() {
 
 void FormTest::fileFailingLateChangesNothing_data() {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<qsizetype>("offset");  // of the first byte that does not decode
     const QByteArray records = QString::fromStdU16String(testing::arrayOf(400000)).toUtf8();
     QByteArray invalid = records;
     invalid.insert(invalid.size() - 10, "\xff");
@@ -519,17 +520,15 @@ void FormTest::fileFailingLateChangesNothing_data() {
         oddUtf16 += '\0';
     }
     oddUtf16 += '\0';
-    const QString noMapping(
-        "No mapping for the Unicode character exists in the target multi-byte code page.");
-    QTest::newRow("invalid UTF-8 near the end") << invalid << noMapping;
-    QTest::newRow("odd UTF-16 byte count") << oddUtf16 << noMapping;
+    QTest::newRow("invalid UTF-8 near the end") << invalid << records.size() - 10;
+    QTest::newRow("odd UTF-16 byte count") << oddUtf16 << oddUtf16.size() - 1;
 }
 
 // The file is read on the worker while the busy state shows; when it turns out not to
 // decode, the tree, the listing and the readers stay as they were.
 void FormTest::fileFailingLateChangesNothing() {
     QFETCH(QByteArray, bytes);
-    QFETCH(QString, message);
+    QFETCH(qsizetype, offset);
     paste(testing::kRoad);
     waitForWalk();
     const QString shown = treeOutline(form_->TreeView1->Model());
@@ -549,7 +548,11 @@ void FormTest::fileFailingLateChangesNothing() {
     QVERIFY(!form_->SpeedButton1->isEnabled());
     QCOMPARE(treeOutline(form_->TreeView1->Model()), shown);
     waitForWalk();
-    QTRY_COMPARE(seen.text, message);
+    QTRY_COMPARE(seen.text, QString("Cannot decode file \"%1\". No mapping for the Unicode "
+                                    "character exists in the target multi-byte code page. The "
+                                    "first invalid byte is at offset %2.")
+                                .arg(path)
+                                .arg(offset));
     QCOMPARE(treeOutline(form_->TreeView1->Model()), shown);
     QCOMPARE(listing(form_->Memo1), lines);
     QCOMPARE(form_->JsonReader(), jsonReader);

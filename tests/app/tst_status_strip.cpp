@@ -2,6 +2,7 @@
 // that shows where a walk stopped.
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QLocale>
 #include <QMenu>
 #include <QRegularExpression>
@@ -30,11 +31,19 @@ private slots:
     void clickOnACompleteWalkSelectsNothing();
     void emptyPasteClearsTheStatus();
     void longTextIsElidedAndCopiedWhole();
+    void twoLinesAtTheDefaultWidth_data();
+    void twoLinesAtTheDefaultWidth();
+    void aStopIsALink_data();
+    void aStopIsALink();
+    void theLinkGoesWithTheStop();
     void statusTexts();
+    void sizesAreDecimal_data();
+    void sizesAreDecimal();
 
 private:
     void load(const QString& text);
     void clickStrip();
+    void hoverStrip(bool inside);
 
     std::unique_ptr<TForm1> form_;
 };
@@ -56,6 +65,18 @@ void StatusStripTest::load(const QString& text) {
 
 void StatusStripTest::clickStrip() {
     QTest::mouseClick(form_->StatusStrip1, Qt::LeftButton, {}, QPoint(2, 2));
+}
+
+void StatusStripTest::hoverStrip(bool inside) {
+    StatusStrip* strip = form_->StatusStrip1;
+    if (inside) {
+        const QPointF place(2, 2);
+        QEnterEvent enter(place, place, strip->mapToGlobal(place));
+        QApplication::sendEvent(strip, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(strip, &leave);
+    }
 }
 
 void StatusStripTest::completeWalk() {
@@ -163,13 +184,114 @@ void StatusStripTest::longTextIsElidedAndCopiedWhole() {
     QVERIFY(strip->toolTip().isEmpty());
 }
 
+// In the listing pane at its default width, a status one line cannot hold takes two, and
+// only what two cannot hold is elided.
+void StatusStripTest::twoLinesAtTheDefaultWidth_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("cut");
+    // "The text ends inside 3 open containers"
+    QTest::newRow("whole on two lines") << "[1,[2,[3" << false;
+    QTest::newRow("elided on the second line")
+        << "{\"a\":1,\n \"b\": {\"c\": 2, \"d\": x}}" << true;
+}
+
+void StatusStripTest::twoLinesAtTheDefaultWidth() {
+    QFETCH(QString, text);
+    QFETCH(bool, cut);
+    load(text);
+    StatusStrip* strip = form_->StatusStrip1;
+    const QString whole = strip->FullText();
+    const QFontMetrics metrics = strip->fontMetrics();
+    const QRect room = strip->contentsRect();
+    QVERIFY2(metrics.horizontalAdvance(whole) > room.width(), qPrintable(whole));
+    QVERIFY(2 * metrics.lineSpacing() <= room.height());
+
+    const QStringList lines = strip->text().split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    for (const QString& line : lines) {
+        QVERIFY2(metrics.horizontalAdvance(line) <= room.width(), qPrintable(line));
+    }
+    if (cut) {
+        QVERIFY(lines[1].endsWith(u'\u2026'));
+        QVERIFY2(whole.startsWith(lines[0] + u' ' + lines[1].chopped(1)),
+                 qPrintable(strip->text()));
+        QCOMPARE(strip->toolTip(), whole);
+    } else {
+        QCOMPARE(lines.join(u' '), whole);
+        QVERIFY(strip->toolTip().isEmpty());
+    }
+}
+
+// Only a stop, which a click acts on, looks like a link: the pointing hand, and underlined
+// while the mouse is over it.
+void StatusStripTest::aStopIsALink_data() {
+    QTest::addColumn<QString>("text");  // pasted; a folder is opened when empty
+    QTest::addColumn<bool>("warning");
+    QTest::addColumn<bool>("link");
+    QTest::newRow("reader error") << "[1, x]" << true << true;
+    QTest::newRow("quiet end") << "[1," << true << true;
+    QTest::newRow("complete") << "[1]" << false << false;
+    QTest::newRow("nothing loaded") << "" << true << false;
+}
+
+void StatusStripTest::aStopIsALink() {
+    QFETCH(QString, text);
+    QFETCH(bool, warning);
+    QFETCH(bool, link);
+    if (text.isEmpty()) {
+        form_->openNamedFile(QDir::tempPath());
+    } else {
+        load(text);
+    }
+    StatusStrip* strip = form_->StatusStrip1;
+    QCOMPARE(strip->IsWarning(), warning);
+    QCOMPARE(strip->IsLink(), link);
+    QCOMPARE(strip->cursor().shape() == Qt::PointingHandCursor, link);
+    QVERIFY(!strip->font().underline());
+    hoverStrip(true);
+    QCOMPARE(strip->font().underline(), link);
+    hoverStrip(false);
+    QVERIFY(!strip->font().underline());
+    // The text stays selectable all the same.
+    QVERIFY(strip->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+void StatusStripTest::theLinkGoesWithTheStop() {
+    load("[1,");
+    StatusStrip* strip = form_->StatusStrip1;
+    hoverStrip(true);
+    QVERIFY(strip->font().underline());
+    load("[1]");
+    QVERIFY(!strip->IsLink());
+    QVERIFY(!strip->font().underline());
+    QVERIFY(strip->cursor().shape() != Qt::PointingHandCursor);
+    load("[1,");
+    QVERIFY(strip->font().underline());
+}
+
 void StatusStripTest::statusTexts() {
     QCOMPARE(loadingStatus(1), QString("Loading: 1 node"));
-    QCOMPARE(loadedStatus(2, 1536, 0.125), QString("2 nodes, 1.5 kB, 0.13 s"));
     QCOMPARE(notLoadedStatus("/tmp/a b", FileKind::Folder),
              QString("Nothing loaded: \"/tmp/a b\" is a folder."));
     // UTF-8 sizes: one, two, three bytes, and four for a surrogate pair.
     QCOMPARE(utf8Size(u"a\u00e9\u20ac\U0001F600"), std::size_t{1 + 2 + 3 + 4});
+}
+
+// Sizes count in powers of 1000, as the desktop's file managers show them.
+void StatusStripTest::sizesAreDecimal_data() {
+    QTest::addColumn<qulonglong>("bytes");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("bytes") << 999ull << "999 bytes";
+    QTest::newRow("kilobyte") << 1000ull << "1.0 kB";
+    QTest::newRow("kilobytes") << 1536ull << "1.5 kB";
+    QTest::newRow("megabytes") << 106'900'000ull << "106.9 MB";
+    QTest::newRow("gigabytes") << 2'500'000'000ull << "2.5 GB";
+}
+
+void StatusStripTest::sizesAreDecimal() {
+    QFETCH(qulonglong, bytes);
+    QFETCH(QString, size);
+    QCOMPARE(loadedStatus(2, bytes, 0.125), "2 nodes, " + size + ", 0.13 s");
 }
 
 QTEST_MAIN(StatusStripTest)

@@ -121,23 +121,37 @@ TEST_F(DocumentTest, AFileReplacesWhatIsHeldOnceItDecodes) {
 TEST_F(DocumentTest, ARefusedFileChangesNothing) {
     ASSERT_TRUE(load(DocumentSource::text(u"{\"a\": 1} x")));
     ASSERT_TRUE(document_.stopped());
+    const std::string missing = (dir_ / "missing.json").string();
+    const std::string bad = file("bad.json", "[\"\xff\"]");
+    const std::string oddUtf16 = file("odd16.json", std::string("\xff\xfe[\0]\0\0", 7));
+    const std::string noMapping =
+        "No mapping for the Unicode character exists in the target multi-byte code page.";
+    // What is raised names the file, and for one that is not text, its first invalid byte.
     const struct {
         const char* name;
         std::string path;
         int raised;
+        std::string message;
     } cases[] = {
-        {"missing", (dir_ / "missing.json").string(), 1},
-        {"not UTF-8", file("bad.json", "[\"\xff\"]"), 1},
-        {"only line breaks", file("breaks.json", "\r\n\n"), 0},
+        {"missing", missing, 1, "Cannot open file \"" + missing + "\". No such file or directory"},
+        {"not UTF-8", bad, 1,
+         "Cannot decode file \"" + bad + "\". " + noMapping +
+             " The first invalid byte is at offset 2."},
+        {"odd UTF-16 byte count", oddUtf16, 1,
+         "Cannot decode file \"" + oddUtf16 + "\". " + noMapping +
+             " The first invalid byte is at offset 6."},
+        {"only line breaks", file("breaks.json", "\r\n\n"), 0, ""},
     };
     for (const auto& c : cases) {
         const Held before = held();
         heard_.events.clear();
         ui_.raised = 0;
+        ui_.lastRaised.clear();
         ASSERT_TRUE(load(DocumentSource::file(c.path))) << c.name;
         EXPECT_EQ(held(), before) << c.name;
         EXPECT_EQ(heard_.events, std::vector<std::string>{"ended"}) << c.name;
         EXPECT_EQ(ui_.raised, c.raised) << c.name;
+        EXPECT_EQ(ui_.lastRaised, c.message) << c.name;
         EXPECT_FALSE(document_.opened()) << c.name;
         // How the document held ended is still what the status tells.
         EXPECT_TRUE(document_.stopped()) << c.name;

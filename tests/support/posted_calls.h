@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 
 #include "load/walk_feed.h"
 #include "platform/exception.h"
@@ -25,7 +26,8 @@ public:
         };
     }
     // Runs posted calls, waiting for the next, until `done`; false after 20 s without one.
-    // A failure a call raises is counted, as the window's error box would show it.
+    // A failure a call raises is counted, and its message kept, as the window's error box
+    // would show it.
     bool runUntil(const std::function<bool()>& done) {
         while (!done()) {
             std::function<void()> call;
@@ -40,8 +42,9 @@ public:
             }
             try {
                 call();
-            } catch (const Exception&) {
+            } catch (const Exception& error) {
                 ++raised;
+                lastRaised = error.what();
             }
         }
         return true;
@@ -52,6 +55,7 @@ public:
     }
 
     int raised = 0;
+    std::string lastRaised;
 
 private:
     std::mutex mutex_;
