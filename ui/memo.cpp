@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/node_clipboard.h"
 
@@ -18,19 +19,27 @@ namespace {
 // only the pieces in view; positions are the sum of whole pieces before them.
 constexpr int kPiece = 256;
 constexpr int kMargin = 2;
+// A line in view is measured by this many characters at most; a longer one is reckoned
+// from their average width, so no line costs more than a few pieces to measure.
+constexpr int kMeasured = 16 * kPiece;
+// Where sideways positions stop: far below what overflows the scroll bar's int, and
+// wider than any screen.
+constexpr qreal kWidest = 1 << 30;
 
 }  // namespace
 
 TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), lines_(new TMemoLines(this)) {
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setSingleStep(2 * fontMetrics().averageCharWidth());
     connect(lines_, &TMemoLines::rowsInserted, this, [this](const QModelIndex&, int first, int) {
-        updateScrollRange();
-        if (first < firstVisibleLine() + visibleLines() + 1) {
+        updateVerticalRange();
+        if (first < firstVisibleLine() + linesWithoutSidewaysBar()) {
+            updateSidewaysRange();
             viewport()->update();
         }
     });
@@ -40,10 +49,11 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), lines_(new TMemoLin
 
 void TMemo::linesReset() {
     caret_ = anchor_ = {};
-    xOffset_ = 0;
+    caretX_ = 0;
     desiredX_ = -1;
     updateScrollRange();
     verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
     viewport()->update();
 }
 
@@ -59,10 +69,49 @@ int TMemo::firstVisibleLine() const {
     return verticalScrollBar()->value();
 }
 
+qreal TMemo::horizontalOffset() const {
+    return horizontalScrollBar()->value();
+}
+
+// Lines that show, the last one in part, where the viewport takes the height inside the
+// frame, as it does without a sideways bar.
+int TMemo::linesWithoutSidewaysBar() const {
+    return std::max(1, (contentsRect().height() - kMargin) / lineHeight()) + 1;
+}
+
 void TMemo::updateScrollRange() {
+    updateVerticalRange();
+    updateSidewaysRange();
+}
+
+void TMemo::updateVerticalRange() {
     const int page = visibleLines();
     verticalScrollBar()->setRange(0, std::max(0, lines_->Count() - page));
     verticalScrollBar()->setPageStep(page);
+}
+
+// The sideways range covers the widest line in view and the caret. Those lines are the
+// ones that show without a sideways bar, so showing the bar never hides the line it shows
+// for.
+void TMemo::updateSidewaysRange() {
+    const int first = firstVisibleLine();
+    const int last = std::min(lines_->Count(), first + linesWithoutSidewaysBar());
+    qreal widest = first <= caret_.line && caret_.line < last ? caretX_ : 0;
+    for (int line = first; line < last; ++line) {
+        widest = std::max(widest, lineWidth(line));
+    }
+    const int content = static_cast<int>(std::ceil(std::min<qreal>(widest, kWidest)));
+    const int width = viewport()->width();
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setRange(0, std::max(0, content + 2 * kMargin + 1 - width));
+    bar->setPageStep(width);
+}
+
+qreal TMemo::lineWidth(int line) const {
+    const QString start = lines_->Strings(line, kMeasured);
+    const qreal width = xOf(start, static_cast<int>(start.size()));
+    const qsizetype length = lines_->Length(line);
+    return length <= kMeasured ? width : width / kMeasured * static_cast<qreal>(length);
 }
 
 void TMemo::resizeEvent(QResizeEvent* event) {
@@ -70,7 +119,10 @@ void TMemo::resizeEvent(QResizeEvent* event) {
     updateScrollRange();
 }
 
-void TMemo::scrollContentsBy(int, int) {
+void TMemo::scrollContentsBy(int, int dy) {
+    if (dy != 0) {
+        updateSidewaysRange();
+    }
     viewport()->update();
 }
 
@@ -121,7 +173,7 @@ MemoPos TMemo::posAt(QPoint point) const {
     }
     const int line = std::clamp(firstVisibleLine() + (point.y() - kMargin) / lineHeight(), 0,
                                 lines_->Count() - 1);
-    return {line, columnAt(lines_->Strings(line), point.x() - kMargin + xOffset_)};
+    return {line, columnAt(lines_->Strings(line), point.x() - kMargin + horizontalOffset())};
 }
 
 void TMemo::paintEvent(QPaintEvent*) {
@@ -135,15 +187,16 @@ void TMemo::paintEvent(QPaintEvent*) {
     const MemoPos from = std::min(caret_, anchor_);
     const MemoPos to = std::max(caret_, anchor_);
     const bool active = hasFocus();
+    const qreal xOffset = horizontalOffset();
     // A line is drawn a piece at a time up to the right edge, its selection with it, so a
     // line of millions of characters costs only what is in view; only that much of it is
     // fetched (no character is narrower than a pixel in a text font).
-    const auto shown = static_cast<qsizetype>(xOffset_ + width) + kPiece;
+    const auto shown = static_cast<qsizetype>(xOffset + width) + kPiece;
     for (int line = first; line < last; ++line) {
         const QString text = lines_->Strings(line, shown);
         const bool wholeLine = text.size() == lines_->Length(line);
         const int top = kMargin + (line - first) * height;
-        const qreal left = kMargin - xOffset_;
+        const qreal left = kMargin - xOffset;
         const bool selected = from != to && line >= from.line && line <= to.line;
         const int selStart = selected && line == from.line ? from.column : 0;
         const int selEnd = !selected ? 0 : line == to.line ? to.column : int(text.size());
@@ -191,7 +244,14 @@ void TMemo::paintEvent(QPaintEvent*) {
     }
 }
 
+// Scrolls as little as shows the caret, as text editors do; when the caret can show with
+// its line's start, the line shows from its start.
 void TMemo::ensureCaretVisible() {
+    // Only the characters before the caret place it.
+    caretX_ = lines_->Count() == 0
+                  ? 0
+                  : std::min<qreal>(
+                        kWidest, xOf(lines_->Strings(caret_.line, caret_.column), caret_.column));
     const int first = firstVisibleLine();
     const int page = visibleLines();
     if (caret_.line < first) {
@@ -199,17 +259,15 @@ void TMemo::ensureCaretVisible() {
     } else if (caret_.line >= first + page) {
         verticalScrollBar()->setValue(caret_.line - page + 1);
     }
-    if (lines_->Count() == 0) {
-        xOffset_ = 0;
-        return;
+    if (firstVisibleLine() == first) {
+        updateSidewaysRange();
     }
-    // Only the characters before the caret place it.
-    const qreal caretX = xOf(lines_->Strings(caret_.line, caret_.column), caret_.column);
+    QScrollBar* bar = horizontalScrollBar();
     const qreal room = std::max<qreal>(1, viewport()->width() - 2 * kMargin - 1);
-    if (caretX < xOffset_) {
-        xOffset_ = std::max<qreal>(0, caretX - room / 3);
-    } else if (caretX > xOffset_ + room) {
-        xOffset_ = caretX - room * 2 / 3;
+    if (caretX_ < bar->value()) {
+        bar->setValue(caretX_ <= room ? 0 : static_cast<int>(caretX_));
+    } else if (caretX_ > bar->value() + room) {
+        bar->setValue(static_cast<int>(std::ceil(caretX_ - room)));
     }
 }
 

@@ -17,7 +17,7 @@ struct MemoPos {
 // A read-only text box over TMemoLines that draws only the lines in view, so millions of
 // lines cost nothing until they are seen. It has a caret, a selection by mouse and
 // Shift+keys, Ctrl+A and Ctrl+C; lines are never wrapped, the view scrolls sideways with
-// the caret and has a vertical scroll bar only.
+// the caret, and a sideways scroll bar shows while a line in view is wider than the pane.
 class TMemo final : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -34,7 +34,7 @@ public:
     // Drops the selection, leaving the caret where it is.
     void unmark();
     int firstVisibleLine() const;
-    qreal horizontalOffset() const { return xOffset_; }
+    qreal horizontalOffset() const;
 
 signals:
     // The user moved or placed the caret, by key or mouse.
@@ -56,7 +56,11 @@ protected:
 private:
     int lineHeight() const;
     int visibleLines() const;
+    int linesWithoutSidewaysBar() const;
     void updateScrollRange();
+    void updateVerticalRange();
+    void updateSidewaysRange();
+    qreal lineWidth(int line) const;
     qreal xOf(const QString& line, int column) const;
     int columnAt(const QString& line, qreal x) const;
     MemoPos posAt(QPoint point) const;
@@ -68,7 +72,7 @@ private:
     TMemoLines* lines_;
     MemoPos caret_;
     MemoPos anchor_;
-    qreal xOffset_ = 0;
+    qreal caretX_ = 0;  // of the caret in its line, kept from its last move
     qreal desiredX_ = -1;
     bool caretShown_ = true;
     QBasicTimer blink_;
