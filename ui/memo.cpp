@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/memo_accessible.h"
 #include "ui/node_clipboard.h"
 
 namespace tarvo {
@@ -45,6 +46,7 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), lines_(new TMemoLin
     });
     connect(lines_, &TMemoLines::modelReset, this, &TMemo::linesReset);
     updateScrollRange();
+    installMemoAccessible();
 }
 
 void TMemo::linesReset() {
@@ -55,6 +57,7 @@ void TMemo::linesReset() {
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    emit selectionChanged();
 }
 
 int TMemo::lineHeight() const {
@@ -244,31 +247,65 @@ void TMemo::paintEvent(QPaintEvent*) {
     }
 }
 
-// Scrolls as little as shows the caret, as text editors do; when the caret can show with
-// its line's start, the line shows from its start.
+qreal TMemo::xOfPos(MemoPos pos) const {
+    // Only the characters before the place count.
+    return lines_->Count() == 0
+               ? 0
+               : std::min(kWidest, xOf(lines_->Strings(pos.line, pos.column), pos.column));
+}
+
 void TMemo::ensureCaretVisible() {
-    // Only the characters before the caret place it.
-    caretX_ = lines_->Count() == 0
-                  ? 0
-                  : std::min<qreal>(
-                        kWidest, xOf(lines_->Strings(caret_.line, caret_.column), caret_.column));
+    caretX_ = xOfPos(caret_);
+    scrollToShow(caret_.line, caretX_);
+}
+
+void TMemo::showPosition(MemoPos pos) {
+    scrollToShow(pos.line, xOfPos(pos));
+}
+
+// Scrolls as little as shows `x` on `line`, as text editors do; when the place can show
+// with its line's start, the line shows from its start.
+void TMemo::scrollToShow(int line, qreal x) {
     const int first = firstVisibleLine();
     const int page = visibleLines();
-    if (caret_.line < first) {
-        verticalScrollBar()->setValue(caret_.line);
-    } else if (caret_.line >= first + page) {
-        verticalScrollBar()->setValue(caret_.line - page + 1);
+    if (line < first) {
+        verticalScrollBar()->setValue(line);
+    } else if (line >= first + page) {
+        verticalScrollBar()->setValue(line - page + 1);
     }
     if (firstVisibleLine() == first) {
         updateSidewaysRange();
     }
     QScrollBar* bar = horizontalScrollBar();
     const qreal room = std::max<qreal>(1, viewport()->width() - 2 * kMargin - 1);
-    if (caretX_ < bar->value()) {
-        bar->setValue(caretX_ <= room ? 0 : static_cast<int>(caretX_));
-    } else if (caretX_ > bar->value() + room) {
-        bar->setValue(static_cast<int>(std::ceil(caretX_ - room)));
+    if (x < bar->value()) {
+        bar->setValue(x <= room ? 0 : static_cast<int>(x));
+    } else if (x > bar->value() + room) {
+        bar->setValue(static_cast<int>(std::ceil(x - room)));
     }
+}
+
+QRect TMemo::characterRect(MemoPos pos) const {
+    const int first = firstVisibleLine();
+    if (lines_->Count() == 0 || pos.line < first || pos.line > first + visibleLines()) {
+        return {};
+    }
+    const QString text = lines_->Strings(pos.line, pos.column + 1);
+    const qreal left = kMargin - horizontalOffset() + xOf(text, pos.column);
+    const qreal width = pos.column < text.size()
+                            ? QFontMetricsF(font()).horizontalAdvance(text.mid(pos.column, 1))
+                            : QFontMetricsF(font()).horizontalAdvance(u' ');
+    return QRectF(left, kMargin + (pos.line - first) * lineHeight(), width, lineHeight())
+        .toAlignedRect();
+}
+
+// The caret place nearest the point, one back when the point lies left of it.
+MemoPos TMemo::characterAt(QPoint point) const {
+    MemoPos pos = posAt(point);
+    if (pos.column > 0 && point.x() - kMargin + horizontalOffset() < xOfPos(pos)) {
+        --pos.column;
+    }
+    return pos;
 }
 
 void TMemo::markLine(int line) {
@@ -277,11 +314,27 @@ void TMemo::markLine(int line) {
     desiredX_ = -1;
     ensureCaretVisible();
     viewport()->update();
+    emit selectionChanged();
 }
 
 void TMemo::unmark() {
     anchor_ = caret_;
     viewport()->update();
+    emit selectionChanged();
+}
+
+void TMemo::setSelection(MemoPos anchor, MemoPos caret) {
+    if (lines_->Count() == 0) {
+        return;
+    }
+    auto clamped = [this](MemoPos pos) {
+        pos.line = std::clamp(pos.line, 0, lines_->Count() - 1);
+        pos.column = std::clamp(pos.column, 0, static_cast<int>(lines_->Length(pos.line)));
+        return pos;
+    };
+    anchor_ = clamped(anchor);
+    desiredX_ = -1;
+    moveCaret(clamped(caret), true);
 }
 
 void TMemo::moveCaret(MemoPos to, bool keepAnchor) {
@@ -292,6 +345,7 @@ void TMemo::moveCaret(MemoPos to, bool keepAnchor) {
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
+    emit selectionChanged();
     if (lines_->Count() > 0) {
         emit caretMoved(caret_.line);
     }
@@ -356,6 +410,7 @@ void TMemo::selectAll() {
     caret_ = {last, static_cast<int>(lines_->Length(last))};
     ensureCaretVisible();
     viewport()->update();
+    emit selectionChanged();
 }
 
 void TMemo::copy() const {
