@@ -61,10 +61,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     Panel1 = new TPanel(this);
     SpeedButton1 =
-        makeSpeedButton(4, QStringLiteral("File"), QStringLiteral(":/res/glyph_file.svg"),
-                        &TForm1::SpeedButton1Click);
+        makeSpeedButton(4, QStringLiteral("Open file"), QStringLiteral("File"),
+                        QStringLiteral(":/res/glyph_file.svg"), &TForm1::SpeedButton1Click);
     SpeedButton2 =
-        makeSpeedButton(54, QStringLiteral("Control + V"),
+        makeSpeedButton(54, QStringLiteral("Paste"), QStringLiteral("Control + V"),
                         QStringLiteral(":/res/glyph_clipboard.svg"), &TForm1::SpeedButton2Click);
 
     TreeView1 = new TTreeView(*document_, this);
@@ -74,6 +74,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Panel2->resize(scaled(185), Panel2->height());
     Memo1 = new TMemo(Panel2);
     Memo1->setMinimumSize(1, 1);
+    Memo1->setAccessibleName(QStringLiteral("Listing"));
     Memo1->Lines().Add(QStringLiteral("Memo1"));
     Memo1->Lines().List(*document_);
     // The tree and the listing follow each other; the tree's copy commands and menu.
@@ -148,11 +149,13 @@ TForm1::~TForm1() {
     }
 }
 
-// A 48 x 48 button of the top bar whose clicks run `onClick` as a handler.
-TSpeedButton* TForm1::makeSpeedButton(int left, const QString& hint, const QString& glyph,
-                                      void (TForm1::*onClick)()) {
+// A 48 x 48 button of the top bar whose clicks run `onClick` as a handler. It shows only
+// its glyph: assistive technology reads `name`, and the hint as its description.
+TSpeedButton* TForm1::makeSpeedButton(int left, const QString& name, const QString& hint,
+                                      const QString& glyph, void (TForm1::*onClick)()) {
     auto* button = new TSpeedButton(Panel1);
     button->setGeometry(scaled(left), scaled(4), scaled(48), scaled(48));
+    button->setAccessibleName(name);
     button->SetHint(hint);
     button->SetGlyph(renderSvg(glyph, QSize(scaled(48), scaled(48))));
     connect(button, &TSpeedButton::clicked, this,

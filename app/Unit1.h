@@ -94,8 +94,8 @@ private:
     void showWhereTheWalkStopped();
     void alignControls();
     int scaled(int pixels) const;
-    TSpeedButton* makeSpeedButton(int left, const QString& hint, const QString& glyph,
-                                  void (TForm1::*onClick)());
+    TSpeedButton* makeSpeedButton(int left, const QString& name, const QString& hint,
+                                  const QString& glyph, void (TForm1::*onClick)());
 
     // Made before the views over it, which are deleted before it goes.
     std::unique_ptr<Document> document_;

@@ -18,12 +18,14 @@ constexpr int kExtendMs = 100;
 FindBar::FindBar(QWidget* parent, TTreeView* tree) : QWidget(parent), tree_(tree) {
     field_ = new QLineEdit(this);
     field_->setPlaceholderText(QStringLiteral("Find (Ctrl+F)"));
+    field_->setAccessibleName(QStringLiteral("Find"));
     field_->setClearButtonEnabled(true);
     // Tab moves between the tree and the listing only; the field takes the focus by a
     // click or Ctrl+F.
     field_->setFocusPolicy(Qt::ClickFocus);
     field_->installEventFilter(this);
     count_ = new QLabel(this);
+    count_->setAccessibleName(countName());
     count_->setMinimumWidth(
         count_->fontMetrics().horizontalAdvance(QStringLiteral("0000 of 00000000")));
     auto* layout = new QHBoxLayout(this);
@@ -129,7 +131,7 @@ void FindBar::close() {
     }
     search_ = 0;
     match_ = NodeStore::kNone;
-    count_->clear();
+    setCountText({});
     setNothingFound(false);
     extendTimer_.stop();
     tree_->setFocus(Qt::OtherFocusReason);
@@ -143,7 +145,7 @@ void FindBar::storeCleared() {
     if (search_ != 0) {
         search_ = 0;
         match_ = NodeStore::kNone;
-        count_->clear();
+        setCountText({});
         setNothingFound(false);
     }
 }
@@ -188,12 +190,24 @@ void FindBar::showReport(const FindReport& report) {
 
 void FindBar::showCount() {
     if (match_ == NodeStore::kNone) {
-        count_->setText(nothingFound_ ? QStringLiteral("0 of %1").arg(total_) : QString());
+        setCountText(nothingFound_ ? QStringLiteral("0 of %1").arg(total_) : QString());
         return;
     }
     // Until the count reaches the match its place is not known.
     const QString rank = rank_ > 0 ? QString::number(rank_) : QStringLiteral("\u2026");
-    count_->setText(QStringLiteral("%1 of %2").arg(rank).arg(std::max(total_, rank_)));
+    setCountText(QStringLiteral("%1 of %2").arg(rank).arg(std::max(total_, rank_)));
+}
+
+// Assistive technology reads the count by its name, which says what it counts; a new name
+// is announced to it.
+void FindBar::setCountText(const QString& text) {
+    count_->setText(text);
+    count_->setAccessibleName(countName());
+}
+
+QString FindBar::countName() const {
+    return count_->text().isEmpty() ? QStringLiteral("Matches")
+                                    : QStringLiteral("Match ") + count_->text();
 }
 
 // The match is selected with its parents expanded and scrolled into view; the listing

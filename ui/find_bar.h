@@ -53,6 +53,8 @@ private:
     void showReport(const FindReport& report);
     void showMatch(NodeStore::Id id);
     void showCount();
+    void setCountText(const QString& text);
+    QString countName() const;
     void setNothingFound(bool nothing);
     void nodesAdded();
     void extendSearch();

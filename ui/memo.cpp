@@ -8,7 +8,9 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <algorithm>
+#include <cmath>
 
+#include "ui/memo_accessible.h"
 #include "ui/node_clipboard.h"
 
 namespace tarvo {
@@ -18,33 +20,44 @@ namespace {
 // only the pieces in view; positions are the sum of whole pieces before them.
 constexpr int kPiece = 256;
 constexpr int kMargin = 2;
+// A line in view is measured by this many characters at most; a longer one is reckoned
+// from their average width, so no line costs more than a few pieces to measure.
+constexpr int kMeasured = 16 * kPiece;
+// Where sideways positions stop: far below what overflows the scroll bar's int, and
+// wider than any screen.
+constexpr qreal kWidest = 1 << 30;
 
 }  // namespace
 
 TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), lines_(new TMemoLines(this)) {
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     verticalScrollBar()->setSingleStep(1);
+    horizontalScrollBar()->setSingleStep(2 * fontMetrics().averageCharWidth());
     connect(lines_, &TMemoLines::rowsInserted, this, [this](const QModelIndex&, int first, int) {
-        updateScrollRange();
-        if (first < firstVisibleLine() + visibleLines() + 1) {
+        updateVerticalRange();
+        if (first < firstVisibleLine() + linesWithoutSidewaysBar()) {
+            updateSidewaysRange();
             viewport()->update();
         }
     });
     connect(lines_, &TMemoLines::modelReset, this, &TMemo::linesReset);
     updateScrollRange();
+    installMemoAccessible();
 }
 
 void TMemo::linesReset() {
     caret_ = anchor_ = {};
-    xOffset_ = 0;
+    caretX_ = 0;
     desiredX_ = -1;
     updateScrollRange();
     verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
     viewport()->update();
+    emit selectionChanged();
 }
 
 int TMemo::lineHeight() const {
@@ -59,10 +72,49 @@ int TMemo::firstVisibleLine() const {
     return verticalScrollBar()->value();
 }
 
+qreal TMemo::horizontalOffset() const {
+    return horizontalScrollBar()->value();
+}
+
+// Lines that show, the last one in part, where the viewport takes the height inside the
+// frame, as it does without a sideways bar.
+int TMemo::linesWithoutSidewaysBar() const {
+    return std::max(1, (contentsRect().height() - kMargin) / lineHeight()) + 1;
+}
+
 void TMemo::updateScrollRange() {
+    updateVerticalRange();
+    updateSidewaysRange();
+}
+
+void TMemo::updateVerticalRange() {
     const int page = visibleLines();
     verticalScrollBar()->setRange(0, std::max(0, lines_->Count() - page));
     verticalScrollBar()->setPageStep(page);
+}
+
+// The sideways range covers the widest line in view and the caret. Those lines are the
+// ones that show without a sideways bar, so showing the bar never hides the line it shows
+// for.
+void TMemo::updateSidewaysRange() {
+    const int first = firstVisibleLine();
+    const int last = std::min(lines_->Count(), first + linesWithoutSidewaysBar());
+    qreal widest = first <= caret_.line && caret_.line < last ? caretX_ : 0;
+    for (int line = first; line < last; ++line) {
+        widest = std::max(widest, lineWidth(line));
+    }
+    const int content = static_cast<int>(std::ceil(std::min<qreal>(widest, kWidest)));
+    const int width = viewport()->width();
+    QScrollBar* bar = horizontalScrollBar();
+    bar->setRange(0, std::max(0, content + 2 * kMargin + 1 - width));
+    bar->setPageStep(width);
+}
+
+qreal TMemo::lineWidth(int line) const {
+    const QString start = lines_->Strings(line, kMeasured);
+    const qreal width = xOf(start, static_cast<int>(start.size()));
+    const qsizetype length = lines_->Length(line);
+    return length <= kMeasured ? width : width / kMeasured * static_cast<qreal>(length);
 }
 
 void TMemo::resizeEvent(QResizeEvent* event) {
@@ -70,7 +122,10 @@ void TMemo::resizeEvent(QResizeEvent* event) {
     updateScrollRange();
 }
 
-void TMemo::scrollContentsBy(int, int) {
+void TMemo::scrollContentsBy(int, int dy) {
+    if (dy != 0) {
+        updateSidewaysRange();
+    }
     viewport()->update();
 }
 
@@ -121,7 +176,7 @@ MemoPos TMemo::posAt(QPoint point) const {
     }
     const int line = std::clamp(firstVisibleLine() + (point.y() - kMargin) / lineHeight(), 0,
                                 lines_->Count() - 1);
-    return {line, columnAt(lines_->Strings(line), point.x() - kMargin + xOffset_)};
+    return {line, columnAt(lines_->Strings(line), point.x() - kMargin + horizontalOffset())};
 }
 
 void TMemo::paintEvent(QPaintEvent*) {
@@ -135,15 +190,16 @@ void TMemo::paintEvent(QPaintEvent*) {
     const MemoPos from = std::min(caret_, anchor_);
     const MemoPos to = std::max(caret_, anchor_);
     const bool active = hasFocus();
+    const qreal xOffset = horizontalOffset();
     // A line is drawn a piece at a time up to the right edge, its selection with it, so a
     // line of millions of characters costs only what is in view; only that much of it is
     // fetched (no character is narrower than a pixel in a text font).
-    const auto shown = static_cast<qsizetype>(xOffset_ + width) + kPiece;
+    const auto shown = static_cast<qsizetype>(xOffset + width) + kPiece;
     for (int line = first; line < last; ++line) {
         const QString text = lines_->Strings(line, shown);
         const bool wholeLine = text.size() == lines_->Length(line);
         const int top = kMargin + (line - first) * height;
-        const qreal left = kMargin - xOffset_;
+        const qreal left = kMargin - xOffset;
         const bool selected = from != to && line >= from.line && line <= to.line;
         const int selStart = selected && line == from.line ? from.column : 0;
         const int selEnd = !selected ? 0 : line == to.line ? to.column : int(text.size());
@@ -191,26 +247,65 @@ void TMemo::paintEvent(QPaintEvent*) {
     }
 }
 
+qreal TMemo::xOfPos(MemoPos pos) const {
+    // Only the characters before the place count.
+    return lines_->Count() == 0
+               ? 0
+               : std::min(kWidest, xOf(lines_->Strings(pos.line, pos.column), pos.column));
+}
+
 void TMemo::ensureCaretVisible() {
+    caretX_ = xOfPos(caret_);
+    scrollToShow(caret_.line, caretX_);
+}
+
+void TMemo::showPosition(MemoPos pos) {
+    scrollToShow(pos.line, xOfPos(pos));
+}
+
+// Scrolls as little as shows `x` on `line`, as text editors do; when the place can show
+// with its line's start, the line shows from its start.
+void TMemo::scrollToShow(int line, qreal x) {
     const int first = firstVisibleLine();
     const int page = visibleLines();
-    if (caret_.line < first) {
-        verticalScrollBar()->setValue(caret_.line);
-    } else if (caret_.line >= first + page) {
-        verticalScrollBar()->setValue(caret_.line - page + 1);
+    if (line < first) {
+        verticalScrollBar()->setValue(line);
+    } else if (line >= first + page) {
+        verticalScrollBar()->setValue(line - page + 1);
     }
-    if (lines_->Count() == 0) {
-        xOffset_ = 0;
-        return;
+    if (firstVisibleLine() == first) {
+        updateSidewaysRange();
     }
-    // Only the characters before the caret place it.
-    const qreal caretX = xOf(lines_->Strings(caret_.line, caret_.column), caret_.column);
+    QScrollBar* bar = horizontalScrollBar();
     const qreal room = std::max<qreal>(1, viewport()->width() - 2 * kMargin - 1);
-    if (caretX < xOffset_) {
-        xOffset_ = std::max<qreal>(0, caretX - room / 3);
-    } else if (caretX > xOffset_ + room) {
-        xOffset_ = caretX - room * 2 / 3;
+    if (x < bar->value()) {
+        bar->setValue(x <= room ? 0 : static_cast<int>(x));
+    } else if (x > bar->value() + room) {
+        bar->setValue(static_cast<int>(std::ceil(x - room)));
     }
+}
+
+QRect TMemo::characterRect(MemoPos pos) const {
+    const int first = firstVisibleLine();
+    if (lines_->Count() == 0 || pos.line < first || pos.line > first + visibleLines()) {
+        return {};
+    }
+    const QString text = lines_->Strings(pos.line, pos.column + 1);
+    const qreal left = kMargin - horizontalOffset() + xOf(text, pos.column);
+    const qreal width = pos.column < text.size()
+                            ? QFontMetricsF(font()).horizontalAdvance(text.mid(pos.column, 1))
+                            : QFontMetricsF(font()).horizontalAdvance(u' ');
+    return QRectF(left, kMargin + (pos.line - first) * lineHeight(), width, lineHeight())
+        .toAlignedRect();
+}
+
+// The caret place nearest the point, one back when the point lies left of it.
+MemoPos TMemo::characterAt(QPoint point) const {
+    MemoPos pos = posAt(point);
+    if (pos.column > 0 && point.x() - kMargin + horizontalOffset() < xOfPos(pos)) {
+        --pos.column;
+    }
+    return pos;
 }
 
 void TMemo::markLine(int line) {
@@ -219,11 +314,27 @@ void TMemo::markLine(int line) {
     desiredX_ = -1;
     ensureCaretVisible();
     viewport()->update();
+    emit selectionChanged();
 }
 
 void TMemo::unmark() {
     anchor_ = caret_;
     viewport()->update();
+    emit selectionChanged();
+}
+
+void TMemo::setSelection(MemoPos anchor, MemoPos caret) {
+    if (lines_->Count() == 0) {
+        return;
+    }
+    auto clamped = [this](MemoPos pos) {
+        pos.line = std::clamp(pos.line, 0, lines_->Count() - 1);
+        pos.column = std::clamp(pos.column, 0, static_cast<int>(lines_->Length(pos.line)));
+        return pos;
+    };
+    anchor_ = clamped(anchor);
+    desiredX_ = -1;
+    moveCaret(clamped(caret), true);
 }
 
 void TMemo::moveCaret(MemoPos to, bool keepAnchor) {
@@ -234,6 +345,7 @@ void TMemo::moveCaret(MemoPos to, bool keepAnchor) {
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
+    emit selectionChanged();
     if (lines_->Count() > 0) {
         emit caretMoved(caret_.line);
     }
@@ -298,6 +410,7 @@ void TMemo::selectAll() {
     caret_ = {last, static_cast<int>(lines_->Length(last))};
     ensureCaretVisible();
     viewport()->update();
+    emit selectionChanged();
 }
 
 void TMemo::copy() const {

@@ -17,7 +17,8 @@ struct MemoPos {
 // A read-only text box over TMemoLines that draws only the lines in view, so millions of
 // lines cost nothing until they are seen. It has a caret, a selection by mouse and
 // Shift+keys, Ctrl+A and Ctrl+C; lines are never wrapped, the view scrolls sideways with
-// the caret and has a vertical scroll bar only.
+// the caret, and a sideways scroll bar shows while a line in view is wider than the pane.
+// Assistive technology reads it as a text (MemoAccessible).
 class TMemo final : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -33,12 +34,23 @@ public:
     void markLine(int line);
     // Drops the selection, leaving the caret where it is.
     void unmark();
+    // Selects from `anchor` to `caret` as the user would, the caret scrolled into view.
+    void setSelection(MemoPos anchor, MemoPos caret);
     int firstVisibleLine() const;
-    qreal horizontalOffset() const { return xOffset_; }
+    qreal horizontalOffset() const;
+    // Where the character at `pos` (a line's break for its end) is drawn, in the viewport;
+    // empty when its line is out of view.
+    QRect characterRect(MemoPos pos) const;
+    // The character drawn at `point` in the viewport.
+    MemoPos characterAt(QPoint point) const;
+    // Scrolls as little as shows `pos`.
+    void showPosition(MemoPos pos);
 
 signals:
-    // The user moved or placed the caret, by key or mouse.
+    // The user moved or placed the caret, by key, mouse or assistive technology.
     void caretMoved(int line);
+    // The caret or the selection changed, by the user or not.
+    void selectionChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,19 +68,25 @@ protected:
 private:
     int lineHeight() const;
     int visibleLines() const;
+    int linesWithoutSidewaysBar() const;
     void updateScrollRange();
+    void updateVerticalRange();
+    void updateSidewaysRange();
+    qreal lineWidth(int line) const;
     qreal xOf(const QString& line, int column) const;
     int columnAt(const QString& line, qreal x) const;
     MemoPos posAt(QPoint point) const;
     void moveCaret(MemoPos to, bool keepAnchor);
+    qreal xOfPos(MemoPos pos) const;
     void ensureCaretVisible();
+    void scrollToShow(int line, qreal x);
     void restartBlink();
     void linesReset();
 
     TMemoLines* lines_;
     MemoPos caret_;
     MemoPos anchor_;
-    qreal xOffset_ = 0;
+    qreal caretX_ = 0;  // of the caret in its line, kept from its last move
     qreal desiredX_ = -1;
     bool caretShown_ = true;
     QBasicTimer blink_;

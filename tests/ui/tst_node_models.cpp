@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include "load/document.h"
 #include "load/qt_glue.h"
@@ -64,6 +65,11 @@ private slots:
     void memoSelectsAndCopies();
     void memoScrollsExactlyOverMillionsOfLines();
     void memoLongLineScrollsSidewaysWithCaret();
+    void memoSidewaysBarForWideLinesInView_data();
+    void memoSidewaysBarForWideLinesInView();
+    void memoWheelScrollsSideways();
+    void memoCtrlEndScrollsSidewaysAsLittleAsNeeded_data();
+    void memoCtrlEndScrollsSidewaysAsLittleAsNeeded();
 };
 
 void NodeModelsTest::valueTexts_data() {
@@ -524,21 +530,120 @@ void NodeModelsTest::memoScrollsExactlyOverMillionsOfLines() {
     QCOMPARE(memo.caret().line, kLines - 1 - bar->pageStep());
 }
 
+// End moves the view only as far as shows the caret, at the right edge; Home goes back.
 void NodeModelsTest::memoLongLineScrollsSidewaysWithCaret() {
     TMemo memo;
     memo.resize(200, 100);
     memo.Lines().Add("short");
-    memo.Lines().Add(QString(5000, u'w') + "END");
+    const QString long_ = QString(5000, u'w') + "END";
+    memo.Lines().Add(long_);
     memo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&memo));
     memo.setFocus();
+    QScrollBar* bar = memo.horizontalScrollBar();
+    QVERIFY(bar->isVisible());
     QTest::keyClick(&memo, Qt::Key_Down);
     QTest::keyClick(&memo, Qt::Key_End);
     QCOMPARE(memo.caret(), (MemoPos{1, 5003}));
-    QVERIFY(memo.horizontalOffset() > 1000);
+    const qreal caretX = QFontMetricsF(memo.font()).horizontalAdvance(long_);
+    const qreal shownAt = caretX - memo.horizontalOffset();
+    const int room = memo.viewport()->width();
+    QVERIFY2(shownAt > room - 8 && shownAt < room, qPrintable(QString::number(shownAt)));
+    QCOMPARE(memo.horizontalOffset(), qreal(bar->value()));
     QTest::keyClick(&memo, Qt::Key_Home);
     QCOMPARE(memo.horizontalOffset(), 0.0);
-    QVERIFY(!memo.horizontalScrollBar()->isVisible());
+    QCOMPARE(bar->value(), 0);
+}
+
+// The sideways bar shows while a line in view is wider than the pane; lines out of view
+// are never measured.
+void NodeModelsTest::memoSidewaysBarForWideLinesInView_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("scrollDown");
+    QTest::addColumn<bool>("barShown");
+    QStringList belowTheView(200, "short");
+    belowTheView.back() = QString(300, u'w');
+    QTest::newRow("short lines") << QStringList{"a", "bc"} << false << false;
+    QTest::newRow("a wide line") << QStringList{"a", QString(300, u'w')} << false << true;
+    QTest::newRow("wide line below the view") << belowTheView << false << false;
+    QTest::newRow("wide line scrolled into view") << belowTheView << true << true;
+    QTest::newRow("a line of millions of characters")
+        << QStringList{"a", QString(5'000'000, u'x')} << false << true;
+}
+
+void NodeModelsTest::memoSidewaysBarForWideLinesInView() {
+    QFETCH(QStringList, lines);
+    QFETCH(bool, scrollDown);
+    QFETCH(bool, barShown);
+    TMemo memo;
+    memo.resize(200, 100);
+    for (const QString& line : lines) {
+        memo.Lines().Add(line);
+    }
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    if (scrollDown) {
+        memo.verticalScrollBar()->setValue(memo.verticalScrollBar()->maximum());
+    }
+    // The bars are shown or hidden once the event loop turns.
+    QCoreApplication::processEvents();
+    QCOMPARE(memo.horizontalScrollBar()->isVisible(), barShown);
+}
+
+// A sideways turn of the wheel, or Shift with the wheel, scrolls a wide listing.
+void NodeModelsTest::memoWheelScrollsSideways() {
+    TMemo memo;
+    memo.resize(200, 100);
+    memo.Lines().Add(QString(300, u'w'));
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    const QPointF at(50, 10);
+    QWheelEvent wheel(at, memo.viewport()->mapToGlobal(at), {}, QPoint(-120, 0), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(memo.viewport(), &wheel);
+    QVERIFY(memo.horizontalOffset() > 0);
+    QCOMPARE(memo.horizontalOffset(), qreal(memo.horizontalScrollBar()->value()));
+}
+
+// Ctrl+End shows the caret at the end of the last line, scrolling sideways as little as
+// that needs: a wide last line ends at the right edge, a short one shows from its start.
+void NodeModelsTest::memoCtrlEndScrollsSidewaysAsLittleAsNeeded_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("startAtTheWideLinesEnd");
+    QTest::addColumn<bool>("lastLineFromItsStart");
+    const QString wide = QString(3000, u'w');
+    QTest::newRow("wide last line") << QStringList{"a", "b", wide} << false << false;
+    QTest::newRow("short last line after a wide one")
+        << QStringList{wide, "b", "[pos]"} << true << true;
+    QTest::newRow("short last line") << QStringList{"a", wide, "c"} << false << true;
+}
+
+void NodeModelsTest::memoCtrlEndScrollsSidewaysAsLittleAsNeeded() {
+    QFETCH(QStringList, lines);
+    QFETCH(bool, startAtTheWideLinesEnd);
+    QFETCH(bool, lastLineFromItsStart);
+    TMemo memo;
+    memo.resize(200, 100);
+    for (const QString& line : lines) {
+        memo.Lines().Add(line);
+    }
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    memo.setFocus();
+    if (startAtTheWideLinesEnd) {
+        QTest::keyClick(&memo, Qt::Key_End);
+        QVERIFY(memo.horizontalOffset() > 1000);
+    }
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(memo.caret(), (MemoPos{int(lines.size()) - 1, int(lines.back().size())}));
+    if (lastLineFromItsStart) {
+        QCOMPARE(memo.horizontalOffset(), 0.0);
+        return;
+    }
+    const qreal caretX = QFontMetricsF(memo.font()).horizontalAdvance(lines.back());
+    const qreal shownAt = caretX - memo.horizontalOffset();
+    const int room = memo.viewport()->width();
+    QVERIFY2(shownAt > room - 8 && shownAt < room, qPrintable(QString::number(shownAt)));
 }
 
 QTEST_MAIN(NodeModelsTest)
