@@ -112,12 +112,19 @@ void TreeActions::stop() {
 // out of view only notes it, while one in view makes the tree lay out its rows again.
 void TreeActions::expandAllBelow(NodeStore::Id id) {
     stop();
-    tree_.collapse(tree_.Model().indexOf(id));
+    const NodeStore& store = tree_.Model().store();
+    const QModelIndex index = tree_.Model().indexOf(id);
+    // The node's own rows alone would pass the limit: nothing changes.
+    if (store.childCount(id) > expandLimit_) {
+        showLimit(index, tree_.isExpanded(index) ? store.childCount(id) : 0);
+        return;
+    }
+    tree_.collapse(index);
     expanding_ = true;
     top_ = id;
     next_ = id + 1;
-    end_ = subtreeEnd(tree_.Model().store(), id);
-    rowsOpened_ = tree_.Model().store().childCount(id);
+    end_ = subtreeEnd(store, id);
+    rowsOpened_ = store.childCount(id);
     sweep_.start(0, this);
 }
 
@@ -190,10 +197,14 @@ void TreeActions::finishExpansion(bool limited) {
     // expanding it in place would insert every expanded level's rows one at a time.
     tree_.expandRecursively(top, 0);
     if (limited) {
-        const QRect row = tree_.visualRect(top);
-        QToolTip::showText(tree_.viewport()->mapToGlobal(row.bottomLeft()),
-                           limitMessage(rowsOpened_), tree_.viewport());
+        showLimit(top, rowsOpened_);
     }
+}
+
+void TreeActions::showLimit(const QModelIndex& node, std::size_t rows) {
+    const QRect row = tree_.visualRect(node);
+    QToolTip::showText(tree_.viewport()->mapToGlobal(row.bottomLeft()), limitMessage(rows),
+                       tree_.viewport());
 }
 
 }  // namespace tarvo

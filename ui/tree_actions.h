@@ -25,14 +25,15 @@ public:
     void copySubtree(NodeStore::Id id) const;
     // Expands the node and the nodes below it, in document order, a slice per turn of the
     // event loop. The tree lays out all the rows shown in one pass at the end, so it stops
-    // before the rows it opens exceed the limit and says so in a tooltip at the node.
+    // before the rows it opens exceed the limit, leaves a node whose own children exceed it
+    // as it is, and says so in a tooltip at the node.
     void expandAllBelow(NodeStore::Id id);
     void collapseAllBelow(NodeStore::Id id);
     // True while an expansion or collapse goes on.
     bool Busy() const { return sweep_.isActive(); }
     // The most rows one expansion opens: few enough that laying them all out in one pass
     // does not hold the window up noticeably.
-    static constexpr std::size_t kDefaultExpandLimit = 200'000;
+    static constexpr std::size_t kDefaultExpandLimit = 100'000;
     void SetExpandLimit(std::size_t rows) { expandLimit_ = rows; }
     // The text shown when an expansion stopped at the limit after opening `rows` rows.
     static QString limitMessage(std::size_t rows);
@@ -46,6 +47,7 @@ private:
     void stop();
     void sweepSlice();
     void finishExpansion(bool limited);
+    void showLimit(const QModelIndex& node, std::size_t rows);
 
     TTreeView& tree_;
     // The expansion or collapse under way: the nodes from next_ up to end_ are still to do.

@@ -388,6 +388,20 @@ void TreeActionsTest::expansionStopsAtTheLimit() {
     QTRY_VERIFY(!actions().Busy());
     QVERIFY(tree->isExpanded(indexOf("c")));
     QVERIFY(!QToolTip::isVisible());
+
+    // A node whose own rows pass the limit stays as it is, open or closed.
+    actions().SetExpandLimit(2);
+    for (const bool open : {false, true}) {
+        actions().collapseAllBelow(tree->Model().idOf(root));
+        QTRY_VERIFY(!actions().Busy());
+        tree->setExpanded(root, open);
+        actions().expandAllBelow(tree->Model().idOf(root));
+        QVERIFY(!actions().Busy());
+        QCOMPARE(tree->isExpanded(root), open);
+        QVERIFY(!tree->isExpanded(indexOf("a")));
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), TreeActions::limitMessage(open ? 3 : 0));
+    }
 }
 
 QTEST_MAIN(TreeActionsTest)
