@@ -53,6 +53,13 @@ bool TreeActions::eventFilter(QObject* watched, QEvent* event) {
     }
     const auto* key = static_cast<QKeyEvent*>(event);
     const NodeStore::Id current = tree_.Model().idOf(tree_.currentIndex());
+    // QTreeView's own `*` opens everything below at once, however much that is.
+    if (key->key() == Qt::Key_Asterisk) {
+        if (current != NodeStore::kNone && tree_.Model().hasChildren(tree_.currentIndex())) {
+            expandAllBelow(current);
+        }
+        return true;
+    }
     const bool copyPathKeys =
         key->key() == Qt::Key_C && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
     if (!key->matches(QKeySequence::Copy) && !copyPathKeys) {

@@ -9,9 +9,10 @@ class QMenu;
 
 namespace tarvo {
 
-// The tree's commands beyond viewing: Ctrl+C copies the selected node's value and
-// Ctrl+Shift+C its path; the context menu copies a node's value, name, path, listing line
-// or whole subtree as listing, and expands or collapses everything below it.
+// The tree's commands beyond viewing: Ctrl+C copies the selected node's value,
+// Ctrl+Shift+C its path and `*` expands everything below it; the context menu copies a
+// node's value, name, path, listing line or whole subtree as listing, and expands or
+// collapses everything below it.
 class TreeActions final : public QObject {
     Q_OBJECT
 public:
@@ -24,9 +25,9 @@ public:
     void copyLine(NodeStore::Id id) const;
     void copySubtree(NodeStore::Id id) const;
     // Expands the node and the nodes below it, in document order, a slice per turn of the
-    // event loop. The tree lays out all the rows shown in one pass at the end, so it stops
-    // before the rows it opens exceed the limit, leaves a node whose own children exceed it
-    // as it is, and says so in a tooltip at the node.
+    // event loop; `*` in the tree does the same. The tree lays out all the rows shown in one
+    // pass at the end, so it stops before the rows it opens exceed the limit, leaves a node
+    // whose own children exceed it as it is, and says so in a tooltip at the node.
     void expandAllBelow(NodeStore::Id id);
     void collapseAllBelow(NodeStore::Id id);
     // True while an expansion or collapse goes on.

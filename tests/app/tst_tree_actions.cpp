@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/Unit1.h"
+#include "tests/app/loop_stall.h"
 #include "tests/app/modal_boxes.h"
 #include "ui/node_text.h"
 #include "ui/tree_actions.h"
@@ -64,6 +65,8 @@ private slots:
     void unpairedSurrogatesBecomeReplacementCharacters();
     void expandAndCollapseAllBelow();
     void expansionStopsAtTheLimit();
+    void asteriskExpandsAllBelowInSlices_data();
+    void asteriskExpandsAllBelowInSlices();
 
 private:
     void load(std::u16string text);
@@ -401,6 +404,67 @@ void TreeActionsTest::expansionStopsAtTheLimit() {
         QVERIFY(!tree->isExpanded(indexOf("a")));
         QVERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), TreeActions::limitMessage(open ? 3 : 0));
+    }
+}
+
+void TreeActionsTest::asteriskExpandsAllBelowInSlices_data() {
+    QTest::addColumn<int>("children");
+    QTest::addColumn<QString>("child");
+    QTest::addColumn<int>("openChildren");  // -1: not even the root opens
+    QTest::addColumn<bool>("limited");
+    // The root's own rows pass the limit: opening it would lay out a million rows at once.
+    QTest::newRow("a million values") << 1'000'000 << "0" << -1 << true;
+    QTest::newRow("a million objects") << 1'000'000 << R"({"a":1})" << -1 << true;
+    // Three quarters of the limit for the root's children, one more row for each object
+    // opened.
+    const int limit = static_cast<int>(TreeActions::kDefaultExpandLimit);
+    QTest::newRow("objects up to the limit")
+        << limit - limit / 4 << R"({"a":1})" << limit / 4 << true;
+    QTest::newRow("within the limit") << 1'000 << R"({"a":{"b":1}})" << 1'000 << false;
+}
+
+// QTreeView's own `*` opens everything below the node in one go, however much that is; in
+// Tarvo it runs the menu's "Expand all below", a slice at a time and up to its limit.
+void TreeActionsTest::asteriskExpandsAllBelowInSlices() {
+    QFETCH(int, children);
+    QFETCH(QString, child);
+    QFETCH(int, openChildren);
+    QFETCH(bool, limited);
+    // The elements of an array are children of the object holding it.
+    std::u16string text = uR"({"v":[)";
+    for (int i = 0; i < children; ++i) {
+        text += (i > 0 ? u"," : u"") + child.toStdU16String();
+    }
+    load(text + u"]}");
+    TTreeView* tree = form_->TreeView1;
+    const TreeModel& model = tree->Model();
+    const QModelIndex root = model.index(0, 0);
+    tree->setFocus();
+    tree->setCurrentIndex(root);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    const testing::LoopStallMeter stalls;
+    QTest::keyClick(tree, Qt::Key_Asterisk);
+    const bool sliced = actions().Busy();
+    QTRY_VERIFY_WITH_TIMEOUT(!actions().Busy(), 60000);
+    // The tree lays the rows out on the next turn of the event loop.
+    QTest::qWait(200);
+    QVERIFY2(stalls.longest().count() <= 50,
+             qPrintable(QString("the event loop stalled for %1 ms").arg(stalls.longest().count())));
+    const bool rootOpens = openChildren >= 0;
+    QCOMPARE(sliced, rootOpens);
+    QCOMPARE(tree->isExpanded(root), rootOpens);
+    for (int row : {0, openChildren - 1, openChildren}) {
+        if (row >= 0 && row < children) {
+            QCOMPARE(tree->isExpanded(model.index(row, 0, root)), row < openChildren);
+        }
+    }
+    QCOMPARE(tree->isExpanded(model.index(children - 1, 0, root)), openChildren == children);
+    QCOMPARE(QToolTip::isVisible(), limited);
+    if (limited) {
+        QCOMPARE(QToolTip::text(),
+                 TreeActions::limitMessage(rootOpens ? children + openChildren : 0));
     }
 }
 
