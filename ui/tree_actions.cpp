@@ -1,5 +1,6 @@
 #include "ui/tree_actions.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimerEvent>
@@ -48,10 +49,24 @@ void TreeActions::copySubtree(NodeStore::Id id) const {
 }
 
 bool TreeActions::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != &tree_ || event->type() != QEvent::KeyPress) {
+    if (watched != &tree_) {
+        return QObject::eventFilter(watched, event);
+    }
+    // The desktop sends the Menu key's event at the mouse pointer, wherever that is.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        showMenuAtCurrent();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) {
         return QObject::eventFilter(watched, event);
     }
     const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier) ||
+        (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+        showMenuAtCurrent();
+        return true;
+    }
     const NodeStore::Id current = tree_.Model().idOf(tree_.currentIndex());
     // QTreeView's own `*` opens everything below at once, however much that is.
     if (key->key() == Qt::Key_Asterisk) {
@@ -77,10 +92,22 @@ bool TreeActions::eventFilter(QObject* watched, QEvent* event) {
 
 void TreeActions::showMenu(const QPoint& at) {
     const QModelIndex index = tree_.indexAt(at);
-    if (!index.isValid()) {
-        return;
+    if (index.isValid()) {
+        tree_.setCurrentIndex(index);
+        showMenuFor(index, at);
     }
-    tree_.setCurrentIndex(index);
+}
+
+// Under the current node's row, brought into view first.
+void TreeActions::showMenuAtCurrent() {
+    const QModelIndex index = tree_.currentIndex();
+    if (index.isValid()) {
+        tree_.scrollTo(index);
+        showMenuFor(index, tree_.visualRect(index).bottomLeft());
+    }
+}
+
+void TreeActions::showMenuFor(const QModelIndex& index, const QPoint& at) {
     // A walk goes on while the menu is open; should the tree be cleared meanwhile, the
     // menu's commands find no node and do nothing.
     const QPersistentModelIndex node(index);
@@ -103,8 +130,10 @@ void TreeActions::showMenu(const QPoint& at) {
     menu.addAction(tr("Copy subtree as listing"), this, on(&TreeActions::copySubtree));
     menu.addSeparator();
     const bool hasChildren = tree_.Model().hasChildren(index);
-    menu.addAction(tr("Expand all below"), this, on(&TreeActions::expandAllBelow))
-        ->setEnabled(hasChildren);
+    QAction* expand =
+        menu.addAction(tr("Expand all below"), this, on(&TreeActions::expandAllBelow));
+    expand->setShortcut(QKeySequence(Qt::Key_Asterisk));
+    expand->setEnabled(hasChildren);
     menu.addAction(tr("Collapse all below"), this, on(&TreeActions::collapseAllBelow))
         ->setEnabled(hasChildren);
     menu.exec(tree_.viewport()->mapToGlobal(at));

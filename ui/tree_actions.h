@@ -10,9 +10,10 @@ class QMenu;
 namespace tarvo {
 
 // The tree's commands beyond viewing: Ctrl+C copies the selected node's value,
-// Ctrl+Shift+C its path and `*` expands everything below it; the context menu copies a
-// node's value, name, path, listing line or whole subtree as listing, and expands or
-// collapses everything below it.
+// Ctrl+Shift+C its path and `*` expands everything below it; the context menu (by a right
+// click, or by the Menu key or Shift+F10 at the current node) copies a node's value, name,
+// path, listing line or whole subtree as listing, and expands or collapses everything
+// below it.
 class TreeActions final : public QObject {
     Q_OBJECT
 public:
@@ -44,7 +45,10 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // The menu for the node at `at`, a point in the viewport, from a click.
     void showMenu(const QPoint& at);
+    void showMenuAtCurrent();
+    void showMenuFor(const QModelIndex& index, const QPoint& at);
     void stop();
     void sweepSlice();
     void finishExpansion(bool limited);

@@ -2,6 +2,7 @@
 // listing, and expanding and collapsing whole subtrees.
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QToolTip>
@@ -62,6 +63,8 @@ private slots:
     void copyKeys_data();
     void copyKeys();
     void contextMenuCopies();
+    void keysOpenTheMenuAtTheCurrentNode_data();
+    void keysOpenTheMenuAtTheCurrentNode();
     void unpairedSurrogatesBecomeReplacementCharacters();
     void expandAndCollapseAllBelow();
     void expansionStopsAtTheLimit();
@@ -279,6 +282,45 @@ void TreeActionsTest::contextMenuCopies() {
     QApplication::sendEvent(memo->viewport(), &event);
     QVERIFY(
         QGuiApplication::clipboard()->text().startsWith("city = Stockholm (string)\n[data[0]]"));
+}
+
+void TreeActionsTest::keysOpenTheMenuAtTheCurrentNode_data() {
+    QTest::addColumn<int>("key");  // 0: the desktop's own menu event, at the mouse pointer
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("menu event from the keyboard") << 0 << int(Qt::NoModifier);
+}
+
+// The tree's menu opens by keys too, under the current node, wherever the mouse is.
+void TreeActionsTest::keysOpenTheMenuAtTheCurrentNode() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    load(kItems);
+    TTreeView* tree = form_->TreeView1;
+    tree->expandRecursively(tree->model()->index(0, 0));
+    const QModelIndex node = indexOf("total:7 (integer)");
+    tree->setFocus();
+    tree->setCurrentIndex(node);
+    QPoint menuAt;
+    whenMenuOpens([&](QMenu* menu) {
+        menuAt = menu->pos();
+        QAction* copy = actionNamed(menu, "Copy value");
+        QVERIFY(copy);
+        copy->trigger();
+    });
+    QGuiApplication::clipboard()->setText("before");
+    if (key != 0) {
+        QTest::keyClick(tree, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    } else {
+        const QPoint pointer = tree->viewport()->rect().bottomRight();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, pointer, tree->mapToGlobal(pointer));
+        QApplication::sendEvent(tree, &event);
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("7"));
+    QCOMPARE(tree->currentIndex(), node);
+    const QRect row = tree->visualRect(node);
+    QCOMPARE(menuAt, tree->viewport()->mapToGlobal(row.bottomLeft()));
 }
 
 // A lone surrogate in the text (a UTF-16 file or the clipboard may hold one) reaches the
