@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -94,6 +95,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     panel3Layout->setContentsMargins(scaled(4), 0, scaled(4), 0);
     panel3Layout->addWidget(StatusStrip1);
     connect(StatusStrip1, &StatusStrip::activated, this, &TForm1::showWhereTheWalkStopped);
+    auto* whereStopped = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    whereStopped->setContext(Qt::WindowShortcut);
+    connect(whereStopped, &QShortcut::activated, this, &TForm1::showWhereTheWalkStopped);
 
     auto* events = new DocumentEvents(*document_, this);
     connect(events, &DocumentEvents::wasCleared, this, [this] { StatusStrip1->ShowText({}); });
@@ -117,7 +121,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     }
     TreeView1->SetImages(ImageList1.get());
 
+    setTabOrder(FindBar1->Field(), TreeView1);
     setTabOrder(TreeView1, Memo1);
+    setTabOrder(Memo1, StatusStrip1);
     setAcceptDrops(true);
     TreeView1->setFocus();
     resize(scaled(554), scaled(289));
@@ -356,7 +362,7 @@ void TForm1::loadEnded() {
     }
 }
 
-// A click on a stopped walk's status selects where it stopped: the last node built, and
+// A click on a stopped walk's status, or F8, selects where it stopped: the last node built, and
 // with it (through the tree's link to the listing) its line.
 void TForm1::showWhereTheWalkStopped() {
     const std::size_t count = document_->nodes();

@@ -19,9 +19,6 @@ FindBar::FindBar(QWidget* parent, TTreeView* tree) : QWidget(parent), tree_(tree
     field_ = new QLineEdit(this);
     field_->setPlaceholderText(QStringLiteral("Find (Ctrl+F)"));
     field_->setClearButtonEnabled(true);
-    // Tab moves between the tree and the listing only; the field takes the focus by a
-    // click or Ctrl+F.
-    field_->setFocusPolicy(Qt::ClickFocus);
     field_->installEventFilter(this);
     count_ = new QLabel(this);
     count_->setMinimumWidth(

@@ -12,7 +12,7 @@ namespace tarvo {
 // loaded. A warning is drawn in warningColour() of the palette. A text too long for the
 // strip is elided, with the whole of it in the tooltip; the text can be selected, and
 // "Copy" in the context menu takes the whole of it. A click that selects nothing reports
-// activated().
+// activated(), and so do Enter and Space; Tab reaches the strip.
 class StatusStrip final : public QLabel {
     Q_OBJECT
 public:
@@ -35,6 +35,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

@@ -79,7 +79,7 @@ void FindTest::ctrlFOpensTheField() {
     QTest::keyClick(form_.get(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(form_->FindBar1->Field()->hasFocus());
     QCOMPARE(form_->FindBar1->Field()->selectedText(), QString("old"));
-    // Tab still goes between the tree and the listing only.
+    // Tab goes on from the tree to the listing.
     form_->TreeView1->setFocus();
     QTest::keyClick(form_->TreeView1, Qt::Key_Tab);
     QVERIFY(form_->Memo1->hasFocus());
