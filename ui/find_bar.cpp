@@ -43,6 +43,7 @@ FindBar::FindBar(QWidget* parent, TTreeView* tree) : QWidget(parent), tree_(tree
     // A load clears the store: the search stops reading it first.
     TreeModel& model = tree_->Model();
     connect(&model, &TreeModel::modelAboutToBeReset, this, &FindBar::storeCleared);
+    connect(&model, &TreeModel::modelReset, field_, &QLineEdit::clear);
     connect(tree_, &QTreeView::collapsed, this, &FindBar::nodeCollapsed);
     connect(&model, &TreeModel::rowsInserted, this, &FindBar::nodesAdded);
     extendTimer_.setSingleShot(true);

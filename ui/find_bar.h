@@ -18,7 +18,7 @@ namespace tarvo {
 // match, Shift+Enter or Shift+F3 to the previous, wrapping at the ends; a match is selected
 // in the tree, which the listing follows, with its parents opened, and moving on to another
 // match closes those that only the search opened. Escape ends the search and gives the tree
-// the focus. The search runs on a worker thread over the nodes
+// the focus; a new document empties the field. The search runs on a worker thread over the nodes
 // the tree shows, also while a document loads, and never makes the window wait.
 //
 // The tree's document must outlive the bar, whose search reads its nodes.

@@ -39,6 +39,7 @@ private slots:
     void unusualSearchTexts();
     void ctrlVInTheFieldPastesTheText();
     void movingOnClosesWhatOnlyTheSearchOpened();
+    void aNewDocumentEmptiesTheField();
 
 private:
     void load(std::u16string_view text);
@@ -304,6 +305,23 @@ void FindTest::movingOnClosesWhatOnlyTheSearchOpened() {
     type("pqr");
     QTRY_COMPARE(selected(), NodeStore::Id{2});
     QCOMPARE(openNodes(), (QList<NodeStore::Id>{0, 1, 5, 7}));
+}
+
+// A search belongs to the document it ran over: a new one starts with an empty field.
+void FindTest::aNewDocumentEmptiesTheField() {
+    load(kFriends);
+    type("oslo");
+    QTRY_COMPARE(count(), QString("1 of 3"));
+    load(uR"({"city":"Oslo"})");
+    QCOMPARE(form_->FindBar1->Field()->text(), QString());
+    QCOMPARE(count(), QString());
+    QVERIFY(!form_->TreeView1->currentIndex().isValid());
+    // An empty paste clears the document, and the field with it.
+    type("x");
+    QTRY_VERIFY(form_->FindBar1->NothingFound());
+    form_->loadJson({});
+    QCOMPARE(form_->FindBar1->Field()->text(), QString());
+    QVERIFY(!form_->FindBar1->NothingFound());
 }
 
 QTEST_MAIN(FindTest)
