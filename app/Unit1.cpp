@@ -96,6 +96,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     panel3Layout->setContentsMargins(scaled(4), 0, scaled(4), 0);
     panel3Layout->addWidget(StatusStrip1);
     connect(StatusStrip1, &StatusStrip::activated, this, &TForm1::showWhereTheWalkStopped);
+    auto* whereStopped = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    whereStopped->setContext(Qt::WindowShortcut);
+    connect(whereStopped, &QShortcut::activated, this, &TForm1::showWhereTheWalkStopped);
 
     auto* events = new DocumentEvents(*document_, this);
     connect(events, &DocumentEvents::wasCleared, this, [this] { StatusStrip1->ShowText({}); });
@@ -132,7 +135,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         });
     });
 
+    setTabOrder(FindBar1->Field(), TreeView1);
     setTabOrder(TreeView1, Memo1);
+    setTabOrder(Memo1, StatusStrip1);
     setAcceptDrops(true);
     TreeView1->setFocus();
     resize(scaled(554), scaled(289));
@@ -411,8 +416,8 @@ QString TForm1::stopStatus() const {
     return QString::fromStdString(walkEndNotice(document_->end()));
 }
 
-// A click on a stopped walk's status selects where it stopped: the last node built, and
-// with it (through the tree's link to the listing) its line.
+// A click on a stopped walk's status, or F8, selects where it stopped: the last node built,
+// and with it (through the tree's link to the listing) its line.
 void TForm1::showWhereTheWalkStopped() {
     const std::size_t count = document_->nodes();
     if (!document_->stopped() || count == 0 || StatusStrip1->FullText() != stopStatus()) {

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QShortcut>
 #include <algorithm>
+#include <functional>
 
 #include "ui/warning_colour.h"
 
@@ -20,9 +21,6 @@ FindBar::FindBar(QWidget* parent, TTreeView* tree) : QWidget(parent), tree_(tree
     field_->setPlaceholderText(QStringLiteral("Find (Ctrl+F)"));
     field_->setAccessibleName(QStringLiteral("Find"));
     field_->setClearButtonEnabled(true);
-    // Tab moves between the tree and the listing only; the field takes the focus by a
-    // click or Ctrl+F.
-    field_->setFocusPolicy(Qt::ClickFocus);
     field_->installEventFilter(this);
     count_ = new QLabel(this);
     count_->setAccessibleName(countName());
@@ -47,6 +45,8 @@ FindBar::FindBar(QWidget* parent, TTreeView* tree) : QWidget(parent), tree_(tree
     // A load clears the store: the search stops reading it first.
     TreeModel& model = tree_->Model();
     connect(&model, &TreeModel::modelAboutToBeReset, this, &FindBar::storeCleared);
+    connect(&model, &TreeModel::modelReset, field_, &QLineEdit::clear);
+    connect(tree_, &QTreeView::collapsed, this, &FindBar::nodeCollapsed);
     connect(&model, &TreeModel::rowsInserted, this, &FindBar::nodesAdded);
     extendTimer_.setSingleShot(true);
     extendTimer_.setInterval(kExtendMs);
@@ -131,6 +131,8 @@ void FindBar::close() {
     }
     search_ = 0;
     match_ = NodeStore::kNone;
+    // What the search opened is left as the user sees it.
+    opened_.clear();
     setCountText({});
     setNothingFound(false);
     extendTimer_.stop();
@@ -142,6 +144,7 @@ void FindBar::storeCleared() {
         worker_->cancel();
     }
     extendTimer_.stop();
+    opened_.clear();
     if (search_ != 0) {
         search_ = 0;
         match_ = NodeStore::kNone;
@@ -215,9 +218,41 @@ QString FindBar::countName() const {
 void FindBar::showMatch(NodeStore::Id id) {
     TreeModel& model = tree_->Model();
     const QModelIndex index = model.indexOf(id);
-    tree_->ExpandParentsOf(index);
+    closeWhatTheSearchOpened(id);
+    const std::vector<NodeStore::Id> opened = tree_->ExpandParentsOf(index);
+    opened_.insert(opened_.end(), opened.begin(), opened.end());
     tree_->setCurrentIndex(index);
     tree_->scrollTo(index);
+}
+
+// Every node the search opened that is not a parent of `match`, deepest first: closing a
+// parent first would have the tree remember its open children and open them again with it.
+void FindBar::closeWhatTheSearchOpened(NodeStore::Id match) {
+    const NodeStore& store = tree_->Model().store();
+    std::vector<NodeStore::Id> parents;
+    for (NodeStore::Id node = store.parent(match); node != NodeStore::kNone;
+         node = store.parent(node)) {
+        parents.push_back(node);
+    }
+    std::vector<NodeStore::Id> closing;
+    std::erase_if(opened_, [&](NodeStore::Id node) {
+        if (std::find(parents.begin(), parents.end(), node) != parents.end()) {
+            return false;
+        }
+        closing.push_back(node);
+        return true;
+    });
+    // A child's id is greater than its parent's.
+    std::sort(closing.begin(), closing.end(), std::greater<>());
+    for (const NodeStore::Id node : closing) {
+        tree_->collapse(tree_->Model().indexOf(node));
+    }
+}
+
+// A node the user closes is no longer the search's to close; opened again, it is the
+// user's.
+void FindBar::nodeCollapsed(const QModelIndex& index) {
+    std::erase(opened_, tree_->Model().idOf(index));
 }
 
 // Where no search is shown the field keeps the window's colours; a search that finds

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "load/find_worker.h"
 #include "ui/tree_view.h"
@@ -15,9 +16,10 @@ namespace tarvo {
 // The find field of the top bar with its "k of N" count. Typing looks for the text in the
 // tree's captions, ignoring case, from the selected node on; Enter or F3 goes to the next
 // match, Shift+Enter or Shift+F3 to the previous, wrapping at the ends; a match is selected
-// in the tree, which the listing follows. Escape ends the search and gives the tree the
-// focus. The search runs on a worker thread over the nodes the tree shows, also while a
-// document loads, and never makes the window wait.
+// in the tree, which the listing follows, with its parents opened, and moving on to another
+// match closes those that only the search opened. Escape ends the search and gives the tree
+// the focus; a new document empties the field. The search runs on a worker thread over the nodes
+// the tree shows, also while a document loads, and never makes the window wait.
 //
 // The tree's document must outlive the bar, whose search reads its nodes.
 class FindBar final : public QWidget {
@@ -52,6 +54,8 @@ private:
     void takeReports();
     void showReport(const FindReport& report);
     void showMatch(NodeStore::Id id);
+    void closeWhatTheSearchOpened(NodeStore::Id match);
+    void nodeCollapsed(const QModelIndex& index);
     void showCount();
     void setCountText(const QString& text);
     QString countName() const;
@@ -67,6 +71,8 @@ private:
     std::unique_ptr<FindWorker> worker_;
     std::uint64_t search_ = 0;  // the search shown, 0 for none
     NodeStore::Id match_ = NodeStore::kNone;
+    // The nodes the search shown opened to show its matches and that are still open.
+    std::vector<NodeStore::Id> opened_;
     std::size_t rank_ = 0;
     std::size_t total_ = 0;
     bool counted_ = false;

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTextLayout>
 #include <algorithm>
@@ -55,6 +56,8 @@ FittedText fitText(const QString& text, const QWidget& widget, int width, int ma
 StatusStrip::StatusStrip(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Selectable text alone takes the focus only by a click.
+    setFocusPolicy(Qt::StrongFocus);
     setWordWrap(false);
     // The strip takes what room it is given; it never widens the pane for a long text.
     setMinimumWidth(1);
@@ -158,6 +161,16 @@ void StatusStrip::mouseReleaseEvent(QMouseEvent* event) {
         emit activated();
     }
     pressed_ = false;
+}
+
+void StatusStrip::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        emit activated();
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }
 
 void StatusStrip::contextMenuEvent(QContextMenuEvent* event) {

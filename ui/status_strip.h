@@ -13,7 +13,8 @@ namespace tarvo {
 // on, is also drawn as a link. A text too long for one line is wrapped at words onto as
 // many lines as the strip's height holds, at most two, and what still does not fit is
 // elided, with the whole of it in the tooltip; the text can be selected, and "Copy" in the
-// context menu takes the whole of it. A click that selects nothing reports activated().
+// context menu takes the whole of it. A click that selects nothing reports activated(),
+// and so do Enter and Space; Tab reaches the strip.
 class StatusStrip final : public QLabel {
     Q_OBJECT
 public:
@@ -40,6 +41,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "ui/tree_actions.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimerEvent>
@@ -48,11 +49,32 @@ void TreeActions::copySubtree(NodeStore::Id id) const {
 }
 
 bool TreeActions::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != &tree_ || event->type() != QEvent::KeyPress) {
+    if (watched != &tree_) {
+        return QObject::eventFilter(watched, event);
+    }
+    // The desktop sends the Menu key's event at the mouse pointer, wherever that is.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        showMenuAtCurrent();
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress) {
         return QObject::eventFilter(watched, event);
     }
     const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier) ||
+        (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+        showMenuAtCurrent();
+        return true;
+    }
     const NodeStore::Id current = tree_.Model().idOf(tree_.currentIndex());
+    // QTreeView's own `*` opens everything below at once, however much that is.
+    if (key->key() == Qt::Key_Asterisk) {
+        if (current != NodeStore::kNone && tree_.Model().hasChildren(tree_.currentIndex())) {
+            expandAllBelow(current);
+        }
+        return true;
+    }
     const bool copyPathKeys =
         key->key() == Qt::Key_C && key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier);
     if (!key->matches(QKeySequence::Copy) && !copyPathKeys) {
@@ -70,10 +92,22 @@ bool TreeActions::eventFilter(QObject* watched, QEvent* event) {
 
 void TreeActions::showMenu(const QPoint& at) {
     const QModelIndex index = tree_.indexAt(at);
-    if (!index.isValid()) {
-        return;
+    if (index.isValid()) {
+        tree_.setCurrentIndex(index);
+        showMenuFor(index, at);
     }
-    tree_.setCurrentIndex(index);
+}
+
+// Under the current node's row, brought into view first.
+void TreeActions::showMenuAtCurrent() {
+    const QModelIndex index = tree_.currentIndex();
+    if (index.isValid()) {
+        tree_.scrollTo(index);
+        showMenuFor(index, tree_.visualRect(index).bottomLeft());
+    }
+}
+
+void TreeActions::showMenuFor(const QModelIndex& index, const QPoint& at) {
     // A walk goes on while the menu is open; should the tree be cleared meanwhile, the
     // menu's commands find no node and do nothing.
     const QPersistentModelIndex node(index);
@@ -96,8 +130,10 @@ void TreeActions::showMenu(const QPoint& at) {
     menu.addAction(tr("Copy subtree as listing"), this, on(&TreeActions::copySubtree));
     menu.addSeparator();
     const bool hasChildren = tree_.Model().hasChildren(index);
-    menu.addAction(tr("Expand all below"), this, on(&TreeActions::expandAllBelow))
-        ->setEnabled(hasChildren);
+    QAction* expand =
+        menu.addAction(tr("Expand all below"), this, on(&TreeActions::expandAllBelow));
+    expand->setShortcut(QKeySequence(Qt::Key_Asterisk));
+    expand->setEnabled(hasChildren);
     menu.addAction(tr("Collapse all below"), this, on(&TreeActions::collapseAllBelow))
         ->setEnabled(hasChildren);
     menu.exec(tree_.viewport()->mapToGlobal(at));
@@ -112,12 +148,19 @@ void TreeActions::stop() {
 // out of view only notes it, while one in view makes the tree lay out its rows again.
 void TreeActions::expandAllBelow(NodeStore::Id id) {
     stop();
-    tree_.collapse(tree_.Model().indexOf(id));
+    const NodeStore& store = tree_.Model().store();
+    const QModelIndex index = tree_.Model().indexOf(id);
+    // The node's own rows alone would pass the limit: nothing changes.
+    if (store.childCount(id) > expandLimit_) {
+        showLimit(index, tree_.isExpanded(index) ? store.childCount(id) : 0);
+        return;
+    }
+    tree_.collapse(index);
     expanding_ = true;
     top_ = id;
     next_ = id + 1;
-    end_ = subtreeEnd(tree_.Model().store(), id);
-    rowsOpened_ = tree_.Model().store().childCount(id);
+    end_ = subtreeEnd(store, id);
+    rowsOpened_ = store.childCount(id);
     sweep_.start(0, this);
 }
 
@@ -190,10 +233,14 @@ void TreeActions::finishExpansion(bool limited) {
     // expanding it in place would insert every expanded level's rows one at a time.
     tree_.expandRecursively(top, 0);
     if (limited) {
-        const QRect row = tree_.visualRect(top);
-        QToolTip::showText(tree_.viewport()->mapToGlobal(row.bottomLeft()),
-                           limitMessage(rowsOpened_), tree_.viewport());
+        showLimit(top, rowsOpened_);
     }
+}
+
+void TreeActions::showLimit(const QModelIndex& node, std::size_t rows) {
+    const QRect row = tree_.visualRect(node);
+    QToolTip::showText(tree_.viewport()->mapToGlobal(row.bottomLeft()), limitMessage(rows),
+                       tree_.viewport());
 }
 
 }  // namespace tarvo

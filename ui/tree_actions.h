@@ -9,9 +9,11 @@ class QMenu;
 
 namespace tarvo {
 
-// The tree's commands beyond viewing: Ctrl+C copies the selected node's value and
-// Ctrl+Shift+C its path; the context menu copies a node's value, name, path, listing line
-// or whole subtree as listing, and expands or collapses everything below it.
+// The tree's commands beyond viewing: Ctrl+C copies the selected node's value,
+// Ctrl+Shift+C its path and `*` expands everything below it; the context menu (by a right
+// click, or by the Menu key or Shift+F10 at the current node) copies a node's value, name,
+// path, listing line or whole subtree as listing, and expands or collapses everything
+// below it.
 class TreeActions final : public QObject {
     Q_OBJECT
 public:
@@ -24,15 +26,16 @@ public:
     void copyLine(NodeStore::Id id) const;
     void copySubtree(NodeStore::Id id) const;
     // Expands the node and the nodes below it, in document order, a slice per turn of the
-    // event loop. The tree lays out all the rows shown in one pass at the end, so it stops
-    // before the rows it opens exceed the limit and says so in a tooltip at the node.
+    // event loop; `*` in the tree does the same. The tree lays out all the rows shown in one
+    // pass at the end, so it stops before the rows it opens exceed the limit, leaves a node
+    // whose own children exceed it as it is, and says so in a tooltip at the node.
     void expandAllBelow(NodeStore::Id id);
     void collapseAllBelow(NodeStore::Id id);
     // True while an expansion or collapse goes on.
     bool Busy() const { return sweep_.isActive(); }
     // The most rows one expansion opens: few enough that laying them all out in one pass
     // does not hold the window up noticeably.
-    static constexpr std::size_t kDefaultExpandLimit = 200'000;
+    static constexpr std::size_t kDefaultExpandLimit = 100'000;
     void SetExpandLimit(std::size_t rows) { expandLimit_ = rows; }
     // The text shown when an expansion stopped at the limit after opening `rows` rows.
     static QString limitMessage(std::size_t rows);
@@ -42,10 +45,14 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
+    // The menu for the node at `at`, a point in the viewport, from a click.
     void showMenu(const QPoint& at);
+    void showMenuAtCurrent();
+    void showMenuFor(const QModelIndex& index, const QPoint& at);
     void stop();
     void sweepSlice();
     void finishExpansion(bool limited);
+    void showLimit(const QModelIndex& node, std::size_t rows);
 
     TTreeView& tree_;
     // The expansion or collapse under way: the nodes from next_ up to end_ are still to do.

@@ -5,6 +5,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolTip>
+#include <algorithm>
 
 #include "ui/node_text.h"
 #include "ui/tree_lines.h"
@@ -57,20 +58,22 @@ void TTreeView::SetImages(const TImageList* images) {
 // after: a path of dozens of parents under a root of a hundred thousand children took
 // half a second. With a layout pending, expand() only notes the node, and the one layout
 // that follows costs about what one expansion did.
-void TTreeView::ExpandParentsOf(const QModelIndex& index) {
-    std::vector<QModelIndex> parents;
+std::vector<NodeStore::Id> TTreeView::ExpandParentsOf(const QModelIndex& index) {
+    std::vector<NodeStore::Id> opened;
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
         if (!isExpanded(parent)) {
-            parents.push_back(parent);
+            opened.push_back(model_->idOf(parent));
         }
     }
-    if (parents.empty()) {
-        return;
+    if (opened.empty()) {
+        return opened;
     }
+    std::reverse(opened.begin(), opened.end());
     scheduleDelayedItemsLayout();
-    for (auto parent = parents.rbegin(); parent != parents.rend(); ++parent) {
-        expand(*parent);
+    for (const NodeStore::Id parent : opened) {
+        expand(model_->indexOf(parent));
     }
+    return opened;
 }
 
 TTreeNode TTreeView::TopItem() const {

@@ -23,8 +23,9 @@ public:
     void SetImages(const TImageList* images);
     void SetIndent(int pixels) { setIndentation(pixels); }
     TreeModel& Model() { return *model_; }
-    // Expands every parent of `index`, laying the tree out once for all of them.
-    void ExpandParentsOf(const QModelIndex& index);
+    // Expands every parent of `index`, laying the tree out once for all of them, and returns
+    // those that were closed, outermost first.
+    std::vector<NodeStore::Id> ExpandParentsOf(const QModelIndex& index);
 
     // Scrolls vertically as a tree view does, but sideways only when the node's start is
     // out of view: a row wider than the view would otherwise send it back to the left edge

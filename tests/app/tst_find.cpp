@@ -38,6 +38,8 @@ private slots:
     void unusualSearchTexts_data();
     void unusualSearchTexts();
     void ctrlVInTheFieldPastesTheText();
+    void movingOnClosesWhatOnlyTheSearchOpened();
+    void aNewDocumentEmptiesTheField();
 
 private:
     void load(std::u16string_view text);
@@ -79,7 +81,7 @@ void FindTest::ctrlFOpensTheField() {
     QTest::keyClick(form_.get(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(form_->FindBar1->Field()->hasFocus());
     QCOMPARE(form_->FindBar1->Field()->selectedText(), QString("old"));
-    // Tab still goes between the tree and the listing only.
+    // Tab goes on from the tree to the listing.
     form_->TreeView1->setFocus();
     QTest::keyClick(form_->TreeView1, Qt::Key_Tab);
     QVERIFY(form_->Memo1->hasFocus());
@@ -124,8 +126,10 @@ void FindTest::nextAndPreviousWrap() {
         QTRY_COMPARE(selected(), step.node);
         QTRY_COMPARE(count(), QString(step.count));
     }
-    // The match's parent was expanded to show it.
-    QVERIFY(form_->TreeView1->isExpanded(form_->TreeView1->Model().indexOf(6)));
+    // The match's parent was expanded to show it; the one only an earlier match needed was
+    // closed again.
+    QVERIFY(form_->TreeView1->isExpanded(form_->TreeView1->Model().indexOf(0)));
+    QVERIFY(!form_->TreeView1->isExpanded(form_->TreeView1->Model().indexOf(6)));
     QCOMPARE(form_->Memo1->caret().line, 8);  // "note = OSLO! (string)"
 }
 
@@ -253,6 +257,71 @@ void FindTest::ctrlVInTheFieldPastesTheText() {
     QTest::qWait(50);
     QVERIFY(!form_->Walking());
     QCOMPARE(form_->TreeView1->Items().Count(), std::size_t{10});
+}
+
+// Each match opens its parents; moving on to another match closes those that only the
+// search opened and the new match does not need. Nodes the user opened stay open, and so
+// does what a search ended with Escape left open.
+void FindTest::movingOnClosesWhatOnlyTheSearchOpened() {
+    // Node ids: 0 JSON, 1 a, 2 x:pqr, 3 b, 4 y:pqs, 5 c, 6 z:pq, 7 d, 8 w:p
+    load(uR"({"a":{"x":"pqr"},"b":{"y":"pqs"},"c":{"z":"pq"},"d":{"w":"p"}})");
+    TTreeView* tree = form_->TreeView1;
+    const TreeModel& model = tree->Model();
+    auto open = [&](NodeStore::Id id) { return tree->isExpanded(model.indexOf(id)); };
+    auto openNodes = [&] {
+        QList<NodeStore::Id> nodes;
+        for (NodeStore::Id id = 0; id < model.store().size(); ++id) {
+            if (open(id)) {
+                nodes << id;
+            }
+        }
+        return nodes;
+    };
+    tree->expand(model.indexOf(0));
+    tree->expand(model.indexOf(7));
+
+    type("p");
+    QTRY_COMPARE(selected(), NodeStore::Id{2});
+    QCOMPARE(openNodes(), (QList<NodeStore::Id>{0, 1, 7}));
+    QTest::keyClicks(form_->FindBar1->Field(), "qs");
+    QTRY_COMPARE(selected(), NodeStore::Id{4});
+    QCOMPARE(openNodes(), (QList<NodeStore::Id>{0, 3, 7}));
+    // A shorter text still matching the selected node keeps everything as it is.
+    QTest::keyClick(form_->FindBar1->Field(), Qt::Key_Backspace);
+    QTRY_COMPARE(count(), QString("2 of 3"));
+    QCOMPARE(selected(), NodeStore::Id{4});
+    QCOMPARE(openNodes(), (QList<NodeStore::Id>{0, 3, 7}));
+    QTest::keyClick(form_->FindBar1->Field(), Qt::Key_Return);
+    QTRY_COMPARE(selected(), NodeStore::Id{6});
+    QCOMPARE(openNodes(), (QList<NodeStore::Id>{0, 5, 7}));
+
+    QTest::keyClick(form_->FindBar1->Field(), Qt::Key_Escape);
+    form_->FindBar1->Field()->clear();
+    type("w:");
+    QTRY_COMPARE(selected(), NodeStore::Id{8});
+    QCOMPARE(openNodes(), (QList<NodeStore::Id>{0, 5, 7}));
+    // Wrapping round to the first match opens its parent again.
+    form_->FindBar1->Field()->clear();
+    type("pqr");
+    QTRY_COMPARE(selected(), NodeStore::Id{2});
+    QCOMPARE(openNodes(), (QList<NodeStore::Id>{0, 1, 5, 7}));
+}
+
+// A search belongs to the document it ran over: a new one starts with an empty field.
+void FindTest::aNewDocumentEmptiesTheField() {
+    load(kFriends);
+    type("oslo");
+    QTRY_COMPARE(count(), QString("1 of 3"));
+    load(uR"({"city":"Oslo"})");
+    QCOMPARE(form_->FindBar1->Field()->text(), QString());
+    QCOMPARE(count(), QString());
+    QVERIFY(!form_->TreeView1->currentIndex().isValid());
+    // An empty paste clears the document, and the field with it.
+    type("x");
+    QTRY_VERIFY(form_->FindBar1->NothingFound());
+    form_->loadJson({});
+    QCOMPARE(form_->FindBar1->Field()->text(), QString());
+    QVERIFY(!form_->FindBar1->NothingFound());
 }
 
 QTEST_MAIN(FindTest)

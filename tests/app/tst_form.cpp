@@ -36,6 +36,7 @@ private slots:
     void cleanup();
 
     void startState();
+    void tabGoesRoundTheControls();
     void designedFont();
     void listingPaneGeometry();
     void glyphsFillTheButtons_data();
@@ -147,11 +148,30 @@ void FormTest::startState() {
     QCOMPARE(form_->Panel3->height(), 41);
     QCOMPARE(form_->TreeView1->indentation(), 19);
 
-    // Tab goes from the tree to the listing and back, never to a button.
+    // Tab goes from the tree to the listing and on to the status strip, never to a button.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form_->Memo1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form_->TreeView1);
+    QCOMPARE(QApplication::focusWidget(), form_->StatusStrip1);
+}
+
+// Tab goes from the find field through the tree and the listing to the status strip and
+// round again; Shift+Tab goes back.
+void FormTest::tabGoesRoundTheControls() {
+    paste(testing::kRoad);
+    waitForWalk();
+    QWidget* const ring[] = {form_->FindBar1->Field(), form_->TreeView1, form_->Memo1,
+                             form_->StatusStrip1};
+    constexpr int kCount = std::size(ring);
+    ring[0]->setFocus();
+    for (int step = 1; step <= kCount; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ring[step % kCount]);
+    }
+    for (int step = kCount - 1; step >= 0; --step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), ring[step]);
+    }
 }
 
 // The window is designed for 11-pixel Tahoma; without it an 11-pixel sans-serif keeps the

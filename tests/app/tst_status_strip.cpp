@@ -29,6 +29,8 @@ private slots:
     void walkThatStopped_data();
     void walkThatStopped();
     void clickOnACompleteWalkSelectsNothing();
+    void keysShowWhereTheWalkStopped_data();
+    void keysShowWhereTheWalkStopped();
     void emptyPasteClearsTheStatus();
     void longTextIsElidedAndCopiedWhole();
     void twoLinesAtTheDefaultWidth_data();
@@ -147,6 +149,49 @@ void StatusStripTest::clickOnACompleteWalkSelectsNothing() {
     clickStrip();
     QVERIFY(!form_->TreeView1->currentIndex().isValid());
     QVERIFY(form_->Memo1->selectedText().isEmpty());
+}
+
+void StatusStripTest::keysShowWhereTheWalkStopped_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("focus");  // the control with the focus when the key goes down
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("lastNode");  // the tree's current node after the key
+    const QString stopped = "{\"a\":1,\n \"b\": {\"c\": 2, \"d\": x}}";
+    QTest::newRow("F8 in the listing")
+        << stopped << "listing" << int(Qt::Key_F8) << "c:2 (integer)";
+    QTest::newRow("F8 in the find field")
+        << stopped << "find" << int(Qt::Key_F8) << "c:2 (integer)";
+    QTest::newRow("Enter on the strip")
+        << stopped << "strip" << int(Qt::Key_Return) << "c:2 (integer)";
+    QTest::newRow("keypad Enter on the strip")
+        << stopped << "strip" << int(Qt::Key_Enter) << "c:2 (integer)";
+    QTest::newRow("Space on the strip")
+        << stopped << "strip" << int(Qt::Key_Space) << "c:2 (integer)";
+    QTest::newRow("F8 after a complete walk") << kRoad << "listing" << int(Qt::Key_F8) << "";
+    QTest::newRow("Enter on the strip after a complete walk")
+        << kRoad << "strip" << int(Qt::Key_Return) << "";
+}
+
+// F8 anywhere in the window, and Enter or Space on the status strip, do what a click on
+// the strip does.
+void StatusStripTest::keysShowWhereTheWalkStopped() {
+    QFETCH(QString, text);
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(QString, lastNode);
+    load(text);
+    QWidget* focused = form_->StatusStrip1;
+    if (focus == "listing") {
+        focused = form_->Memo1;
+    } else if (focus == "find") {
+        focused = form_->FindBar1->Field();
+    }
+    focused->setFocus();
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QTest::keyClick(focused, Qt::Key(key));
+    QCOMPARE(form_->TreeView1->currentIndex().data().toString(), lastNode);
+    QCOMPARE(QApplication::focusWidget(),
+             lastNode.isEmpty() ? focused : static_cast<QWidget*>(form_->TreeView1));
 }
 
 void StatusStripTest::emptyPasteClearsTheStatus() {

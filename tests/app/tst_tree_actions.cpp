@@ -2,12 +2,14 @@
 // listing, and expanding and collapsing whole subtrees.
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QToolTip>
 #include <functional>
 
 #include "app/Unit1.h"
+#include "tests/app/loop_stall.h"
 #include "tests/app/modal_boxes.h"
 #include "ui/node_text.h"
 #include "ui/tree_actions.h"
@@ -61,9 +63,13 @@ private slots:
     void copyKeys_data();
     void copyKeys();
     void contextMenuCopies();
+    void keysOpenTheMenuAtTheCurrentNode_data();
+    void keysOpenTheMenuAtTheCurrentNode();
     void unpairedSurrogatesBecomeReplacementCharacters();
     void expandAndCollapseAllBelow();
     void expansionStopsAtTheLimit();
+    void asteriskExpandsAllBelowInSlices_data();
+    void asteriskExpandsAllBelowInSlices();
 
 private:
     void load(std::u16string text);
@@ -278,6 +284,45 @@ void TreeActionsTest::contextMenuCopies() {
         QGuiApplication::clipboard()->text().startsWith("city = Stockholm (string)\n[data[0]]"));
 }
 
+void TreeActionsTest::keysOpenTheMenuAtTheCurrentNode_data() {
+    QTest::addColumn<int>("key");  // 0: the desktop's own menu event, at the mouse pointer
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    QTest::newRow("menu event from the keyboard") << 0 << int(Qt::NoModifier);
+}
+
+// The tree's menu opens by keys too, under the current node, wherever the mouse is.
+void TreeActionsTest::keysOpenTheMenuAtTheCurrentNode() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    load(kItems);
+    TTreeView* tree = form_->TreeView1;
+    tree->expandRecursively(tree->model()->index(0, 0));
+    const QModelIndex node = indexOf("total:7 (integer)");
+    tree->setFocus();
+    tree->setCurrentIndex(node);
+    QPoint menuAt;
+    whenMenuOpens([&](QMenu* menu) {
+        menuAt = menu->pos();
+        QAction* copy = actionNamed(menu, "Copy value");
+        QVERIFY(copy);
+        copy->trigger();
+    });
+    QGuiApplication::clipboard()->setText("before");
+    if (key != 0) {
+        QTest::keyClick(tree, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    } else {
+        const QPoint pointer = tree->viewport()->rect().bottomRight();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, pointer, tree->mapToGlobal(pointer));
+        QApplication::sendEvent(tree, &event);
+    }
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("7"));
+    QCOMPARE(tree->currentIndex(), node);
+    const QRect row = tree->visualRect(node);
+    QCOMPARE(menuAt, tree->viewport()->mapToGlobal(row.bottomLeft()));
+}
+
 // A lone surrogate in the text (a UTF-16 file or the clipboard may hold one) reaches the
 // clipboard as U+FFFD; a pair stays whole.
 void TreeActionsTest::unpairedSurrogatesBecomeReplacementCharacters() {
@@ -388,6 +433,88 @@ void TreeActionsTest::expansionStopsAtTheLimit() {
     QTRY_VERIFY(!actions().Busy());
     QVERIFY(tree->isExpanded(indexOf("c")));
     QVERIFY(!QToolTip::isVisible());
+
+    // A node whose own rows pass the limit stays as it is, open or closed.
+    actions().SetExpandLimit(2);
+    for (const bool open : {false, true}) {
+        actions().collapseAllBelow(tree->Model().idOf(root));
+        QTRY_VERIFY(!actions().Busy());
+        tree->setExpanded(root, open);
+        actions().expandAllBelow(tree->Model().idOf(root));
+        QVERIFY(!actions().Busy());
+        QCOMPARE(tree->isExpanded(root), open);
+        QVERIFY(!tree->isExpanded(indexOf("a")));
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), TreeActions::limitMessage(open ? 3 : 0));
+    }
+}
+
+void TreeActionsTest::asteriskExpandsAllBelowInSlices_data() {
+    QTest::addColumn<int>("children");
+    QTest::addColumn<QString>("child");
+    QTest::addColumn<int>("openChildren");  // -1: not even the root opens
+    QTest::addColumn<bool>("limited");
+    // The root's own rows pass the limit: opening it would lay out a million rows at once.
+    QTest::newRow("a million values") << 1'000'000 << "0" << -1 << true;
+    QTest::newRow("a million objects") << 1'000'000 << R"({"a":1})" << -1 << true;
+    // Three quarters of the limit for the root's children, one more row for each object
+    // opened.
+    const int limit = static_cast<int>(TreeActions::kDefaultExpandLimit);
+    QTest::newRow("objects up to the limit")
+        << limit - limit / 4 << R"({"a":1})" << limit / 4 << true;
+    QTest::newRow("within the limit") << 1'000 << R"({"a":{"b":1}})" << 1'000 << false;
+}
+
+// QTreeView's own `*` opens everything below the node in one go, however much that is; in
+// Tarvo it runs the menu's "Expand all below", a slice at a time and up to its limit.
+void TreeActionsTest::asteriskExpandsAllBelowInSlices() {
+    QFETCH(int, children);
+    QFETCH(QString, child);
+    QFETCH(int, openChildren);
+    QFETCH(bool, limited);
+    // The elements of an array are children of the object holding it.
+    std::u16string text = uR"({"v":[)";
+    for (int i = 0; i < children; ++i) {
+        text += (i > 0 ? u"," : u"") + child.toStdU16String();
+    }
+    load(text + u"]}");
+    TTreeView* tree = form_->TreeView1;
+    const TreeModel& model = tree->Model();
+    const QModelIndex root = model.index(0, 0);
+    tree->setFocus();
+    tree->setCurrentIndex(root);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+
+    const testing::LoopStallMeter stalls;
+    QTest::keyClick(tree, Qt::Key_Asterisk);
+    const bool sliced = actions().Busy();
+    QTRY_VERIFY_WITH_TIMEOUT(!actions().Busy(), 60000);
+    // The tree lays the rows out on the next turn of the event loop.
+    QTest::qWait(200);
+    const bool rootOpens = openChildren >= 0;
+    // A root the key leaves closed costs the loop nothing worth a slice, on any build; an
+    // expansion's slices are timed by the machine, so their longest block is only reported.
+    const QString stalled =
+        QString("the event loop stalled for %1 ms").arg(stalls.longest().count());
+    if (rootOpens) {
+        qInfo("%s", qPrintable(stalled));
+    } else {
+        QVERIFY2(stalls.longest().count() <= 50, qPrintable(stalled));
+    }
+    QCOMPARE(sliced, rootOpens);
+    QCOMPARE(tree->isExpanded(root), rootOpens);
+    for (int row : {0, openChildren - 1, openChildren}) {
+        if (row >= 0 && row < children) {
+            QCOMPARE(tree->isExpanded(model.index(row, 0, root)), row < openChildren);
+        }
+    }
+    QCOMPARE(tree->isExpanded(model.index(children - 1, 0, root)), openChildren == children);
+    QCOMPARE(QToolTip::isVisible(), limited);
+    if (limited) {
+        QCOMPARE(QToolTip::text(),
+                 TreeActions::limitMessage(rootOpens ? children + openChildren : 0));
+    }
 }
 
 QTEST_MAIN(TreeActionsTest)
