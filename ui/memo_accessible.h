@@ -20,6 +20,8 @@ public:
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
+    // Both bases have a text(): the widget's texts by kind, and the text interface's range.
+    using QAccessibleWidget::text;
 
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
     int selectionCount() const override;
