@@ -1,6 +1,7 @@
 #include "app/window_settings.h"
 
 #include <QSettings>
+#include <QStringList>
 #include <algorithm>
 
 #include "app/Unit1.h"
@@ -12,6 +13,25 @@ namespace {
 const QString kGeometry = QStringLiteral("window/geometry");
 const QString kListingWidth = QStringLiteral("window/listingWidth");
 const QString kDialogFolder = QStringLiteral("openDialog/folder");
+const QString kFindScope = QStringLiteral("find/scope");
+const QString kFindMatchCase = QStringLiteral("find/matchCase");
+const QString kFindWholeWord = QStringLiteral("find/wholeWord");
+const QString kFindRegex = QStringLiteral("find/regex");
+// The scopes by name, in FindScope's order, so that a stored setting reads for what it is.
+const QStringList kScopeNames = {QStringLiteral("both"), QStringLiteral("names"),
+                                 QStringLiteral("values")};
+
+FindOptions restoreFindOptions(QSettings& settings) {
+    FindOptions options;
+    const auto scope = kScopeNames.indexOf(settings.value(kFindScope).toString());
+    if (scope >= 0) {
+        options.scope = static_cast<FindScope>(scope);
+    }
+    options.matchCase = settings.value(kFindMatchCase, false).toBool();
+    options.wholeWord = settings.value(kFindWholeWord, false).toBool();
+    options.regex = settings.value(kFindRegex, false).toBool();
+    return options;
+}
 
 }  // namespace
 
@@ -24,6 +44,7 @@ void restoreWindowSettings(TForm1& form, QSettings& settings) {
         form.setPanel2Width(std::clamp(listingWidth, 0, form.width()));
     }
     form.OpenDialog1->SetFolder(settings.value(kDialogFolder).toString());
+    form.FindBar1->SetOptions(restoreFindOptions(settings));
 }
 
 void saveWindowSettings(const TForm1& form, QSettings& settings) {
@@ -32,6 +53,11 @@ void saveWindowSettings(const TForm1& form, QSettings& settings) {
     if (!form.OpenDialog1->Folder().isEmpty()) {
         settings.setValue(kDialogFolder, form.OpenDialog1->Folder());
     }
+    const FindOptions find = form.FindBar1->Options();
+    settings.setValue(kFindScope, kScopeNames.at(static_cast<int>(find.scope)));
+    settings.setValue(kFindMatchCase, find.matchCase);
+    settings.setValue(kFindWholeWord, find.wholeWord);
+    settings.setValue(kFindRegex, find.regex);
 }
 
 }  // namespace tarvo

@@ -22,6 +22,10 @@
 //                  final
 //   find_none_ms   typing a text that occurs nowhere: until the field says so
 //   find_stall_ms  the longest gap between turns of the event loop during the last two
+//   find_names_count_ms  the last node's name, searched for in names only, nothing
+//                  selected: until its place and count are final
+//   find_regex_count_ms  the last node's caption as a regular expression (its signs
+//                  escaped), nothing selected: until its place and count are final
 // With --paste it loads a 1 KB document through loadJson several times and prints the
 // first and the median time from loadJson to the finishing step.
 //
@@ -43,6 +47,8 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "model/find_options.h"
+#include "ui/node_clipboard.h"
 #include "ui/node_text.h"
 
 namespace {
@@ -288,15 +294,35 @@ QString benchFind(TForm1& form) {
     const double none =
         watch.run(QStringLiteral("xyzzy"), [&] { return form.FindBar1->NothingFound(); });
     stall = std::max(stall, watch.longestGapMs());
+    auto counted = [&] {
+        return selected() != tarvo::NodeStore::kNone && form.FindBar1->CountDone() &&
+               !form.FindBar1->CountText().startsWith(u'\u2026');
+    };
+    form.FindBar1->SetOptions({tarvo::FindScope::Names});
+    form.TreeView1->setCurrentIndex({});
+    const double names = watch.run(tarvo::nodeNameText(model.store(), last), counted);
+    QString pattern;
+    for (const QChar unit : lastCaption) {
+        if (unit.unicode() < 0x80 && !unit.isLetterOrNumber()) {
+            pattern += u'\\';
+        }
+        pattern += unit;
+    }
+    form.FindBar1->SetOptions({tarvo::FindScope::Both, false, false, true});
+    form.TreeView1->setCurrentIndex({});
+    const double regex = watch.run(pattern, counted);
+    form.FindBar1->SetOptions({});
     return QStringLiteral(
                "find_first_ms=%1 find_first_at=%2 find_first_stall_ms=%3 find_count_ms=%4 "
-               "find_none_ms=%5 find_stall_ms=%6")
+               "find_none_ms=%5 find_stall_ms=%6 find_names_count_ms=%7 find_regex_count_ms=%8")
         .arg(first, 0, 'f', 1)
         .arg(firstAt)
         .arg(firstStall, 0, 'f', 1)
         .arg(count, 0, 'f', 1)
         .arg(none, 0, 'f', 1)
-        .arg(stall, 0, 'f', 1);
+        .arg(stall, 0, 'f', 1)
+        .arg(names, 0, 'f', 1)
+        .arg(regex, 0, 'f', 1);
 }
 
 int benchFile(TForm1& form, const std::string& fileName) {

@@ -17,6 +17,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are the packages of the libraries the programs link, as dpkg-shlibdeps
 # finds them; on Debian these also bring the toolkit's display and SVG plugins.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The find's pattern engine, named here too so that the package asks for it whatever
+# dpkg-shlibdeps finds.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpcre2-16-0")
 
 # A Debian package carries its licence as its copyright file.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tarvo

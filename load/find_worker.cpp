@@ -34,20 +34,21 @@ void FindWorker::start() {
 }
 
 std::uint64_t FindWorker::find(std::u16string_view text, NodeStore::Snapshot nodes, Id from,
-                               bool forward) {
-    start();
+                               bool forward, const FindOptions& options) {
     // Made before taking the lock: for a long text it takes a moment.
-    std::shared_ptr<const CaptionSearch> matcher;
+    std::shared_ptr<const NodeMatcher> matcher;
     {
         std::lock_guard lock(mutex_);
-        if (!matcher_ || text != text_) {
-            matcher = std::make_shared<const CaptionSearch>(text);
+        if (!matcher_ || text != text_ || options != options_) {
+            matcher = makeNodeMatcher(text, options);
         }
     }
+    start();
     std::lock_guard lock(mutex_);
     if (matcher) {
         dropSearch();
         text_ = text;
+        options_ = options;
         matcher_ = std::move(matcher);
     }
     if (!nodes_ || nodes.size() > nodes_->size()) {

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "load/worker_thread.h"
-#include "model/caption_search.h"
+#include "model/find_options.h"
+#include "model/node_matcher.h"
 #include "model/node_store.h"
 
 namespace tarvo {
@@ -31,10 +32,10 @@ struct FindReport {
     bool counted = false;   // all nodes searched so far are counted
 };
 
-// Searches the node store's captions on a thread of its own, so the window never waits for
-// a search: it hands over a snapshot of the nodes and takes reports back. A new find()
-// drops the one before it; with the same text the count goes on where it was. Reports of
-// a dropped search are not delivered.
+// Searches the node store's captions, names or values on a thread of its own, so the window never
+// waits for a search: it hands over a snapshot of the nodes and takes reports back. A new find()
+// drops the one before it; with the same text and options the count goes on where it was. Reports
+// of a dropped search are not delivered.
 class FindWorker {
 public:
     using Id = NodeStore::Id;
@@ -48,9 +49,11 @@ public:
 
     // Finds `text` in `nodes`: forward, the first match at or after `from`, else the first
     // of all; backward, the last match at or before `from`, else the last of all. Returns
-    // the search's number, which its reports carry. Raises Exception "Thread creation
-    // error: <reason>" when the thread cannot start.
-    std::uint64_t find(std::u16string_view text, NodeStore::Snapshot nodes, Id from, bool forward);
+    // the search's number, which its reports carry. Raises EFindPattern, leaving the
+    // search before it as it was, when `text` is no valid pattern, and Exception "Thread
+    // creation error: <reason>" when the thread cannot start.
+    std::uint64_t find(std::u16string_view text, NodeStore::Snapshot nodes, Id from, bool forward,
+                       const FindOptions& options = {});
     // More nodes have been added: the count goes on over them, and a search that found
     // nothing looks in them.
     void extend(NodeStore::Snapshot nodes);
@@ -84,7 +87,8 @@ private:
 
     std::uint64_t search_ = 0;
     std::u16string text_;
-    std::shared_ptr<const CaptionSearch> matcher_;
+    FindOptions options_;
+    std::shared_ptr<const NodeMatcher> matcher_;
     std::shared_ptr<const NodeStore::Snapshot> nodes_;
     std::optional<Request> request_;
     Id match_ = NodeStore::kNone;

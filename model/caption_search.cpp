@@ -45,8 +45,13 @@ std::vector<std::u16string_view> fixedCaptionTexts() {
 
 }  // namespace
 
-CaptionSearch::CaptionSearch(std::u16string_view text)
-    : pattern_(folded(text)), failure_(text.size()), filter_(pattern_, fixedCaptionTexts()) {
+// In a narrower scope than the caption a match lies within one stored text.
+CaptionSearch::CaptionSearch(std::u16string_view text, FindScope scope)
+    : scope_(scope),
+      pattern_(folded(text)),
+      failure_(text.size()),
+      filter_(pattern_,
+              scope == FindScope::Both ? fixedCaptionTexts() : std::vector<std::u16string_view>{}) {
     const char16_t* fold = caseFoldingTable();
     std::uint32_t length = 0;
     for (std::size_t i = 1; i < pattern_.size(); ++i) {

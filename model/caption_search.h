@@ -8,60 +8,42 @@
 #include <string_view>
 #include <vector>
 
-#include "model/node_caption.h"
+#include "model/find_options.h"
+#include "model/node_matcher.h"
 #include "model/node_store.h"
+#include "model/searched_text.h"
 #include "model/text_filter.h"
 
 namespace tarvo {
 
-// A caption in the pieces it is shown from, without copying them: an object's caption, or
-// the pieces of a value's "name:text (kind)".
-struct CaptionParts {
-    std::array<StoredText, 4> parts;
-    std::size_t count = 0;
-
-    void operator()(const StoredText& text) { parts[count++] = text; }
-    void operator()(std::u16string_view text) {
-        parts[count++] = {text.data(), static_cast<std::uint32_t>(text.size()), false};
-    }
-};
-
-// The node's caption in pieces.
-inline CaptionParts captionParts(const NodeStore::Snapshot& nodes, NodeStore::Id id) {
-    CaptionParts caption;
-    putNodeCaption(nodes, id, caption);
-    return caption;
-}
-
-// Finds the nodes whose caption, as the tree shows it, holds a text anywhere, ignoring case
-// by simple case folding (case_folding.h). The text is taken unit by unit: NUL, spaces and
+// Finds the nodes whose searched texts (the caption as the tree shows it, or in a narrower
+// scope a name or a value text) hold a text anywhere, ignoring case by simple case folding
+// (case_folding.h). The text is taken unit by unit: NUL, spaces and
 // unpaired surrogates are units like any other. A caption costs time linear in its length
 // whatever the text (Knuth-Morris-Pratt over the folded units), so no text, however long or
 // repetitive, makes a search quadratic.
+// A stored text is first passed through a quick filter over raw bytes (text_filter.h).
 //
-// The searches over a range of nodes give up as soon as `stop` is set, returning kNone or
-// the count so far; they look at it every few hundred nodes and within long captions.
-class CaptionSearch {
+// The searches give up as soon as `stop` is set (node_matcher.h), also within long
+// captions.
+class CaptionSearch final : public NodeMatcher {
 public:
-    using Id = NodeStore::Id;
-
-    explicit CaptionSearch(std::u16string_view text);
+    explicit CaptionSearch(std::u16string_view text, FindScope scope = FindScope::Both);
 
     bool empty() const { return pattern_.empty(); }
-    bool matches(const CaptionParts& caption, const std::atomic<bool>& stop) const;
-    bool matches(const NodeStore::Snapshot& nodes, Id id, const std::atomic<bool>& stop) const {
-        return matches(captionParts(nodes, id), stop);
+    bool matches(const CaptionParts& caption, const std::atomic<bool>& stop) const override;
+    bool matches(const NodeStore::Snapshot& nodes, Id id,
+                 const std::atomic<bool>& stop) const override {
+        CaptionParts texts;
+        return searchedParts(nodes, id, scope_, texts) && matches(texts, stop);
     }
 
-    // The first node in [first, last) whose caption matches, or kNone.
     Id findForward(const NodeStore::Snapshot& nodes, Id first, Id last,
-                   const std::atomic<bool>& stop) const;
-    // The last node in [first, last) whose caption matches, or kNone.
+                   const std::atomic<bool>& stop) const override;
     Id findBackward(const NodeStore::Snapshot& nodes, Id first, Id last,
-                    const std::atomic<bool>& stop) const;
-    // How many nodes in [first, last) have a matching caption.
+                    const std::atomic<bool>& stop) const override;
     std::size_t count(const NodeStore::Snapshot& nodes, Id first, Id last,
-                      const std::atomic<bool>& stop) const;
+                      const std::atomic<bool>& stop) const override;
 
 private:
     // Whether a node in [first, last) may match, by the filter over their stored texts;
@@ -76,6 +58,7 @@ private:
     const unsigned char* skipNarrow(const unsigned char* from, const unsigned char* end) const;
     const char16_t* skipWide(const char16_t* from, const char16_t* end) const;
 
+    FindScope scope_;
     std::u16string pattern_;  // folded
     // failure_[i]: the length of the longest proper prefix of pattern_[0..i] that is also
     // its suffix, where matching resumes after a mismatch.

@@ -152,7 +152,7 @@ private:
 // The nodes that existed when it was taken, readable on another thread while the store's
 // own thread goes on adding nodes. It holds copies of the tables of chunk addresses (the
 // tables themselves move as they grow; the chunks never do) and reads only what never
-// changes once a node is added: its kind and its texts, not its child list or pictures.
+// changes once a node is added: its kind, parent and texts, not its child list or pictures.
 // It is valid until the store is cleared or destroyed.
 class NodeStore::Snapshot {
 public:
@@ -160,6 +160,7 @@ public:
 
     std::size_t size() const { return size_; }
     bool isValue(Id id) const { return node(id).flags & kValueFlag; }
+    Id parent(Id id) const { return node(id).parent; }
     StoredText name(Id id) const {
         const Node& named = node(id);
         if (named.flags & kSharedNameFlag) {

@@ -7,7 +7,7 @@ set -euo pipefail
 
 run_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
+    qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core libpcre2-dev
 )
 develop_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,19 +1,25 @@
 // tarvo-dump: the viewer's walk without the window. Prints the listing (or, with --tree,
-// the tree) of a JSON file as UTF-8, streaming, so any size of file can be dumped.
+// the tree, or with --find the lines of the nodes the window's find would match) of a JSON
+// file as UTF-8, streaming, so any size of file can be dumped.
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "model/find_options.h"
+#include "model/node_matcher.h"
 #include "platform/error_text.h"
 #include "platform/text/block_feed.h"
+#include "platform/text/file_text.h"
 #include "platform/text/utf8_writer.h"
+#include "tools/dump_find.h"
 #include "tools/dump_printers.h"
 #include "tools/dump_text.h"
 #include "tools/one_line.h"
@@ -23,7 +29,8 @@ namespace {
 using namespace tarvo;
 
 constexpr const char* kUsage =
-    "usage: tarvo-dump [--tree] FILE   (FILE - reads standard input), or tarvo-dump --version\n";
+    "usage: tarvo-dump [--tree | --find TEXT [--names | --values] [--case] [--word] [--regex]] "
+    "FILE   (FILE - reads standard input), or tarvo-dump --version\n";
 
 [[noreturn]] void raiseWriteError() {
     const int error = errno;
@@ -45,9 +52,19 @@ int fail(int status, const std::string& message) {
     return status;
 }
 
+int usageError() {
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
 int run(int argc, char** argv) {
     bool tree = false;
     const char* file = nullptr;
+    std::optional<std::string_view> find;
+    bool names = false;
+    bool values = false;
+    bool findOption = false;
+    FindOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -60,16 +77,38 @@ int run(int argc, char** argv) {
         }
         if (arg == "--tree") {
             tree = true;
+        } else if (arg == "--find" && i + 1 < argc && !find) {
+            find = argv[++i];
+        } else if (arg == "--names" || arg == "--values" || arg == "--case" || arg == "--word" ||
+                   arg == "--regex") {
+            names = names || arg == "--names";
+            values = values || arg == "--values";
+            options.matchCase = options.matchCase || arg == "--case";
+            options.wholeWord = options.wholeWord || arg == "--word";
+            options.regex = options.regex || arg == "--regex";
+            findOption = true;
         } else if (file == nullptr && (arg == "-" || !arg.starts_with("-"))) {
             file = argv[i];
         } else {
-            std::fputs(kUsage, stderr);
-            return 2;
+            return usageError();
         }
     }
-    if (file == nullptr) {
-        std::fputs(kUsage, stderr);
-        return 2;
+    if (file == nullptr || (findOption && !find) || (find && tree)) {
+        return usageError();
+    }
+    // Both --names and --values look at both, as neither does.
+    if (names != values) {
+        options.scope = names ? FindScope::Names : FindScope::Values;
+    }
+    std::unique_ptr<const NodeMatcher> matcher;
+    if (find) {
+        try {
+            matcher = makeNodeMatcher(decodeText(*find), options);
+        } catch (const EEncodingError& e) {
+            return fail(2, "The text to find is not valid UTF-8. " + encodingErrorText(e));
+        } catch (const EFindPattern& e) {
+            return fail(2, e.what());
+        }
     }
 
     std::optional<BlockFeed> feed;
@@ -86,7 +125,14 @@ int run(int argc, char** argv) {
     // The output, encoded to UTF-8 as it is put together and written in large pieces, so
     // that neither a line nor the output is ever held whole.
     Utf8Writer out(writeOut);
-    const DumpEnd end = dumpFeed(std::move(*feed), tree, out);
+    const DumpEnd end = matcher ? dumpFind(std::move(*feed), *matcher, options.scope, out)
+                                : dumpFeed(std::move(*feed), tree, out);
+    if (matcher) {
+        if (!end.message.empty()) {
+            fail(end.status, end.message);
+        }
+        return end.status;
+    }
     if (end.status != 0 || !end.message.empty()) {
         return fail(end.status, end.message);
     }

@@ -5,6 +5,7 @@
 #include <QShortcut>
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 
 #include "ui/warning_colour.h"
 
@@ -13,27 +14,52 @@ namespace {
 
 // New nodes of a load are searched at most this often.
 constexpr int kExtendMs = 100;
+const QString kFieldTip = QStringLiteral("Find (Ctrl+F)");
 
 }  // namespace
 
 FindBar::FindBar(QWidget* parent, TTreeView* tree) : QWidget(parent), tree_(tree) {
     field_ = new QLineEdit(this);
-    field_->setPlaceholderText(QStringLiteral("Find (Ctrl+F)"));
+    field_->setPlaceholderText(kFieldTip);
+    field_->setToolTip(kFieldTip);
     field_->setAccessibleName(QStringLiteral("Find"));
     field_->setClearButtonEnabled(true);
     field_->installEventFilter(this);
+    // The options take no focus, so that choosing one leaves it in the field (and Tab goes
+    // from the field to the tree); each has its key.
+    scope_ = new QComboBox(this);
+    scope_->addItems(
+        {QStringLiteral("Names and values"), QStringLiteral("Names"), QStringLiteral("Values")});
+    scope_->setAccessibleName(QStringLiteral("Search in"));
+    scope_->setToolTip(QStringLiteral("Search in (Alt+N)"));
+    scope_->setFocusPolicy(Qt::NoFocus);
+    matchCase_ =
+        optionButton(QStringLiteral("Aa"), QStringLiteral("Match case"), QStringLiteral("Alt+C"));
+    wholeWord_ =
+        optionButton(QStringLiteral("W"), QStringLiteral("Whole word"), QStringLiteral("Alt+W"));
+    regex_ = optionButton(QStringLiteral(".*"), QStringLiteral("Regular expression"),
+                          QStringLiteral("Alt+R"));
     count_ = new QLabel(this);
     count_->setAccessibleName(countName());
     count_->setMinimumWidth(
         count_->fontMetrics().horizontalAdvance(QStringLiteral("0000 of 00000000")));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
     layout->addWidget(field_, 1);
+    layout->addWidget(scope_);
+    layout->addWidget(matchCase_);
+    layout->addWidget(wholeWord_);
+    layout->addWidget(regex_);
     layout->addWidget(count_);
     connect(field_, &QLineEdit::textEdited, this, &FindBar::textEdited);
+    connect(scope_, &QComboBox::currentIndexChanged, this, &FindBar::optionsChanged);
+    for (QToolButton* button : {matchCase_, wholeWord_, regex_}) {
+        connect(button, &QToolButton::toggled, this, &FindBar::optionsChanged);
+    }
 
     QWidget* window = parent->window();
-    auto shortcut = [&](QKeySequence keys, void (FindBar::*act)()) {
+    auto shortcut = [&](QKeySequence keys, auto act) {
         auto* key = new QShortcut(keys, window);
         key->setContext(Qt::WindowShortcut);
         connect(key, &QShortcut::activated, this, act);
@@ -41,6 +67,10 @@ FindBar::FindBar(QWidget* parent, TTreeView* tree) : QWidget(parent), tree_(tree
     shortcut(QKeySequence::Find, &FindBar::open);
     shortcut(QKeySequence(Qt::Key_F3), &FindBar::findNext);
     shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &FindBar::findPrevious);
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_N), &FindBar::nextScope);
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_C), [this] { matchCase_->toggle(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_W), [this] { wholeWord_->toggle(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_R), [this] { regex_->toggle(); });
 
     // A load clears the store: the search stops reading it first.
     TreeModel& model = tree_->Model();
@@ -56,8 +86,49 @@ FindBar::FindBar(QWidget* parent, TTreeView* tree) : QWidget(parent), tree_(tree
 FindBar::~FindBar() = default;
 
 QSize FindBar::sizeHint() const {
-    return {field_->fontMetrics().horizontalAdvance(u'x') * 28 + count_->minimumWidth(),
+    int options = 0;
+    for (const QWidget* option :
+         std::initializer_list<const QWidget*>{scope_, matchCase_, wholeWord_, regex_}) {
+        options += option->sizeHint().width() + layout()->spacing();
+    }
+    return {field_->fontMetrics().horizontalAdvance(u'x') * 28 + options + layout()->spacing() +
+                count_->minimumWidth(),
             field_->sizeHint().height()};
+}
+
+QToolButton* FindBar::optionButton(const QString& text, const QString& name, const QString& key) {
+    auto* button = new QToolButton(this);
+    button->setText(text);
+    button->setCheckable(true);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAccessibleName(name);
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(name, key));
+    return button;
+}
+
+FindOptions FindBar::Options() const {
+    return {static_cast<FindScope>(std::clamp(scope_->currentIndex(), 0, 2)),
+            matchCase_->isChecked(), wholeWord_->isChecked(), regex_->isChecked()};
+}
+
+void FindBar::SetOptions(const FindOptions& options) {
+    scope_->setCurrentIndex(static_cast<int>(options.scope));
+    matchCase_->setChecked(options.matchCase);
+    wholeWord_->setChecked(options.wholeWord);
+    regex_->setChecked(options.regex);
+}
+
+void FindBar::nextScope() {
+    scope_->setCurrentIndex((scope_->currentIndex() + 1) % scope_->count());
+}
+
+// A shown search, or a pattern that failed, is searched for again with the new options.
+void FindBar::optionsChanged() {
+    if (!field_->text().isEmpty() && (search_ != 0 || !patternError_.isEmpty())) {
+        const NodeStore::Id selected = selectedNode();
+        find(selected == NodeStore::kNone ? 0 : selected, true);
+    }
 }
 
 void FindBar::open() {
@@ -66,6 +137,10 @@ void FindBar::open() {
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        tree_->ShowSelectionUnfocused(event->type() == QEvent::FocusIn);
+    }
     if (watched == field_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -121,8 +196,31 @@ void FindBar::find(NodeStore::Id from, bool forward) {
         });
     }
     TreeModel& model = tree_->Model();
-    search_ = worker_->find(text.toStdU16String(), model.store().snapshot(model.announcedNodes()),
-                            from, forward);
+    try {
+        search_ =
+            worker_->find(text.toStdU16String(), model.store().snapshot(model.announcedNodes()),
+                          from, forward, Options());
+        setPatternError({});
+    } catch (const EFindPattern& e) {
+        worker_->cancel();
+        search_ = 0;
+        match_ = NodeStore::kNone;
+        extendTimer_.stop();
+        setNothingFound(false);
+        setPatternError(QString::fromUtf8(e.what()));
+    }
+}
+
+// The field says why its text cannot be searched for: in its tooltip, and in the count,
+// whose name assistive technology reads.
+void FindBar::setPatternError(const QString& error) {
+    if (error == patternError_) {
+        return;
+    }
+    patternError_ = error;
+    field_->setToolTip(error.isEmpty() ? kFieldTip : error);
+    setCountText(error.isEmpty() ? QString() : QStringLiteral("Invalid pattern"));
+    setNothingFound(false);
 }
 
 void FindBar::close() {
@@ -134,6 +232,7 @@ void FindBar::close() {
     // What the search opened is left as the user sees it.
     opened_.clear();
     setCountText({});
+    setPatternError({});
     setNothingFound(false);
     extendTimer_.stop();
     tree_->setFocus(Qt::OtherFocusReason);
@@ -145,6 +244,7 @@ void FindBar::storeCleared() {
     }
     extendTimer_.stop();
     opened_.clear();
+    setPatternError({});
     if (search_ != 0) {
         search_ = 0;
         match_ = NodeStore::kNone;
@@ -209,6 +309,9 @@ void FindBar::setCountText(const QString& text) {
 }
 
 QString FindBar::countName() const {
+    if (!patternError_.isEmpty()) {
+        return patternError_;
+    }
     return count_->text().isEmpty() ? QStringLiteral("Matches")
                                     : QStringLiteral("Match ") + count_->text();
 }
@@ -256,12 +359,13 @@ void FindBar::nodeCollapsed(const QModelIndex& index) {
 }
 
 // Where no search is shown the field keeps the window's colours; a search that finds
-// nothing tints its background.
+// nothing, or a pattern that does not compile, tints its background.
 void FindBar::setNothingFound(bool nothing) {
     nothingFound_ = nothing;
+    const bool warn = nothing || !patternError_.isEmpty();
     QPalette palette = field_->palette();
-    palette.setColor(QPalette::Base, nothing ? warningBase(this->palette())
-                                             : this->palette().color(QPalette::Base));
+    palette.setColor(QPalette::Base,
+                     warn ? warningBase(this->palette()) : this->palette().color(QPalette::Base));
     field_->setPalette(palette);
 }
 

@@ -1,25 +1,33 @@
 #pragma once
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "load/find_worker.h"
+#include "model/find_options.h"
 #include "ui/tree_view.h"
 
 namespace tarvo {
 
-// The find field of the top bar with its "k of N" count. Typing looks for the text in the
-// tree's captions, ignoring case, from the selected node on; Enter or F3 goes to the next
-// match, Shift+Enter or Shift+F3 to the previous, wrapping at the ends; a match is selected
-// in the tree, which the listing follows, with its parents opened, and moving on to another
-// match closes those that only the search opened. Escape ends the search and gives the tree
-// the focus; a new document empties the field. The search runs on a worker thread over the nodes
-// the tree shows, also while a document loads, and never makes the window wait.
+// The find field of the top bar with its options and its "k of N" count. Typing looks for
+// the text in the tree's captions (or only in names, or only in values), ignoring case
+// unless asked to match it, as a whole word if asked, taken as a regular expression if
+// asked, from the selected node on; a pattern that does not compile says why and searches
+// nothing. Alt+N goes round the scopes, Alt+C, Alt+W and Alt+R turn matching case, whole
+// words and regular expressions on and off, and a change searches again. Enter or F3 goes to the
+// next match, Shift+Enter or Shift+F3 to the previous, wrapping at the ends; a match is selected in
+// the tree, which the listing follows, with its parents opened, and moving on to another match
+// closes those that only the search opened; while the field has the focus the tree shows the match
+// in its colours for an unfocused selection. Escape ends the search and gives the tree the focus; a
+// new document empties the field. The search runs on a worker thread over the nodes the tree shows,
+// also while a document loads, and never makes the window wait.
 //
 // The tree's document must outlive the bar, whose search reads its nodes.
 class FindBar final : public QWidget {
@@ -35,6 +43,15 @@ public:
     bool NothingFound() const { return nothingFound_; }
     // True once the count covers every node searched.
     bool CountDone() const { return counted_; }
+    // Why the field's text cannot be searched for, empty when it can.
+    QString PatternError() const { return patternError_; }
+    FindOptions Options() const;
+    // Sets the options' controls, searching again if a search is shown.
+    void SetOptions(const FindOptions& options);
+    QComboBox* ScopeBox() const { return scope_; }
+    QToolButton* MatchCaseButton() const { return matchCase_; }
+    QToolButton* WholeWordButton() const { return wholeWord_; }
+    QToolButton* RegexButton() const { return regex_; }
     // The place the window gives the bar, as wide as fits up to a limit.
     QSize sizeHint() const override;
 
@@ -50,6 +67,10 @@ protected:
 
 private:
     void textEdited(const QString& text);
+    QToolButton* optionButton(const QString& text, const QString& name, const QString& key);
+    void nextScope();
+    void optionsChanged();
+    void setPatternError(const QString& error);
     void find(NodeStore::Id from, bool forward);
     void takeReports();
     void showReport(const FindReport& report);
@@ -67,7 +88,12 @@ private:
 
     TTreeView* tree_;
     QLineEdit* field_;
+    QComboBox* scope_;
+    QToolButton* matchCase_;
+    QToolButton* wholeWord_;
+    QToolButton* regex_;
     QLabel* count_;
+    QString patternError_;
     std::unique_ptr<FindWorker> worker_;
     std::uint64_t search_ = 0;  // the search shown, 0 for none
     NodeStore::Id match_ = NodeStore::kNone;

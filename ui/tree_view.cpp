@@ -38,12 +38,19 @@ TTreeView::TTreeView(Document& document, QWidget* parent)
     setAnimated(false);
     setTextElideMode(Qt::ElideRight);
     setFocusPolicy(Qt::StrongFocus);
-    // The selection is hidden while another control has the focus.
+    shownHighlight_ = palette().color(QPalette::Inactive, QPalette::Highlight);
+    shownHighlightedText_ = palette().color(QPalette::Inactive, QPalette::HighlightedText);
+    ShowSelectionUnfocused(false);
+}
+
+// The view paints its selection in the palette's inactive colours while it has no focus.
+void TTreeView::ShowSelectionUnfocused(bool show) {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     palette.color(QPalette::Inactive, QPalette::Base));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Inactive, QPalette::Text));
+                     show ? shownHighlight_ : palette.color(QPalette::Inactive, QPalette::Base));
+    palette.setColor(
+        QPalette::Inactive, QPalette::HighlightedText,
+        show ? shownHighlightedText_ : palette.color(QPalette::Inactive, QPalette::Text));
     setPalette(palette);
 }
 

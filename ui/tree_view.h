@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QTimer>
 #include <QTreeView>
 #include <unordered_map>
@@ -34,6 +35,9 @@ public:
     // Forgets which nodes below `id` were open, so that opening `id` again shows only its
     // children.
     void ForgetOpenBelow(NodeStore::Id id);
+    // The selection is hidden while another control has the focus, unless it is to be shown
+    // then, in the style's colours for an unfocused view (the find field shows its match so).
+    void ShowSelectionUnfocused(bool show);
 
 protected:
     bool viewportEvent(QEvent* event) override;
@@ -59,6 +63,8 @@ private:
     // a whole new layout is pending lays them out in one pass.
     std::unordered_map<NodeStore::Id, std::vector<NodeStore::Id>> openBelow_;
     bool movingOpenState_ = false;
+    QColor shownHighlight_;
+    QColor shownHighlightedText_;
 };
 
 }  // namespace tarvo

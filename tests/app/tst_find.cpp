@@ -1,11 +1,15 @@
 // Finding in the window: Ctrl+F, typing, next and previous with wrapping, the count, no
 // match, Escape, searching while a document loads and while a new load clears the tree,
-// and search texts no one would type.
+// search texts no one would type, the find options with their keys and settings, invalid
+// patterns, and the match shown in the tree while the field has the focus.
 #include <QApplication>
 #include <QClipboard>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/Unit1.h"
+#include "app/window_settings.h"
 #include "tests/support/test_documents.h"
 
 using namespace tarvo;
@@ -40,6 +44,13 @@ private slots:
     void ctrlVInTheFieldPastesTheText();
     void movingOnClosesWhatOnlyTheSearchOpened();
     void aNewDocumentEmptiesTheField();
+    void optionKeys_data();
+    void optionKeys();
+    void optionsChangeWhatIsFound_data();
+    void optionsChangeWhatIsFound();
+    void anInvalidPatternSaysWhyAndSearchesNothing();
+    void optionsComeBackNextRun();
+    void theMatchShowsInTheTreeWhileTheFieldHasTheFocus();
 
 private:
     void load(std::u16string_view text);
@@ -322,6 +333,153 @@ void FindTest::aNewDocumentEmptiesTheField() {
     form_->loadJson({});
     QCOMPARE(form_->FindBar1->Field()->text(), QString());
     QVERIFY(!form_->FindBar1->NothingFound());
+}
+
+Q_DECLARE_METATYPE(FindOptions)
+
+void FindTest::optionKeys_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<FindOptions>("options");
+    QTest::newRow("match case") << "Alt+C" << FindOptions{FindScope::Both, true};
+    QTest::newRow("whole word") << "Alt+W" << FindOptions{FindScope::Both, false, true};
+    QTest::newRow("regular expression")
+        << "Alt+R" << FindOptions{FindScope::Both, false, false, true};
+    QTest::newRow("names") << "Alt+N" << FindOptions{FindScope::Names};
+    QTest::newRow("values") << "Alt+N, Alt+N" << FindOptions{FindScope::Values};
+    QTest::newRow("round to both") << "Alt+N, Alt+N, Alt+N" << FindOptions{};
+    QTest::newRow("on and off") << "Alt+C, Alt+W, Alt+C"
+                                << FindOptions{FindScope::Both, false, true};
+}
+
+// The keys work wherever the focus is, and leave it where it was.
+void FindTest::optionKeys() {
+    QFETCH(QString, keys);
+    QFETCH(FindOptions, options);
+    for (QWidget* focus : {static_cast<QWidget*>(form_->FindBar1->Field()),
+                           static_cast<QWidget*>(form_->TreeView1)}) {
+        form_->FindBar1->SetOptions({});
+        focus->setFocus();
+        QTest::keySequence(form_.get(), QKeySequence(keys));
+        QVERIFY(form_->FindBar1->Options() == options);
+        QVERIFY(focus->hasFocus());
+    }
+    QCOMPARE(form_->FindBar1->MatchCaseButton()->isChecked(), options.matchCase);
+    QCOMPARE(form_->FindBar1->ScopeBox()->currentIndex(), static_cast<int>(options.scope));
+}
+
+void FindTest::optionsChangeWhatIsFound_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<NodeStore::Id>("first");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("match case") << "Oslo"
+                                << "Alt+C" << NodeStore::Id{2} << "1 of 2";
+    QTest::newRow("names") << "city"
+                           << "Alt+N" << NodeStore::Id{2} << "1 of 3";
+    QTest::newRow("values") << "city"
+                            << "Alt+N, Alt+N" << NodeStore::kNone << "0 of 0";
+    // An object's name is the last step of its path; its caption is the whole path.
+    QTest::newRow("object names") << "friends[1]"
+                                  << "Alt+N" << NodeStore::Id{6} << "1 of 1";
+    QTest::newRow("whole word") << "osl"
+                                << "Alt+W" << NodeStore::kNone << "0 of 0";
+    QTest::newRow("regular expression") << "^os.o$"
+                                        << "Alt+N, Alt+N, Alt+R" << NodeStore::Id{2} << "1 of 2";
+    QTest::newRow("captions by expression") << "^[nc].*:o"
+                                            << "Alt+R" << NodeStore::Id{2} << "1 of 3";
+}
+
+// A change of option searches the shown search's text again.
+void FindTest::optionsChangeWhatIsFound() {
+    QFETCH(QString, text);
+    QFETCH(QString, keys);
+    QFETCH(NodeStore::Id, first);
+    QFETCH(QString, count);
+    load(kFriends);
+    type(text);
+    QTRY_VERIFY(form_->FindBar1->CountDone());
+    QTest::keySequence(form_.get(), QKeySequence(keys));
+    if (first == NodeStore::kNone) {
+        QTRY_VERIFY(form_->FindBar1->NothingFound());
+    } else {
+        QTRY_COMPARE(selected(), first);
+    }
+    QTRY_COMPARE(this->count(), count);
+}
+
+void FindTest::anInvalidPatternSaysWhyAndSearchesNothing() {
+    load(kFriends);
+    type("bob");
+    QTRY_COMPARE(selected(), NodeStore::Id{4});
+    const QColor normal = form_->FindBar1->Field()->palette().color(QPalette::Base);
+    QTest::keyClick(form_.get(), Qt::Key_R, Qt::AltModifier);
+    QTest::keyClicks(form_->FindBar1->Field(), "|(c");
+    const QString why = "Invalid regular expression at offset 6: missing closing parenthesis";
+    QCOMPARE(form_->FindBar1->PatternError(), why);
+    QCOMPARE(form_->FindBar1->Field()->toolTip(), why);
+    QCOMPARE(count(), QString("Invalid pattern"));
+    QVERIFY(form_->FindBar1->Field()->palette().color(QPalette::Base) != normal);
+    QVERIFY(!form_->FindBar1->NothingFound());
+    QTest::keyClick(form_->FindBar1->Field(), Qt::Key_Return);
+    QTest::qWait(50);
+    QCOMPARE(selected(), NodeStore::Id{4});
+    QCOMPARE(count(), QString("Invalid pattern"));
+    // Mended, the pattern is searched for: "bob|(cid)" from the selected node on.
+    QTest::keyClicks(form_->FindBar1->Field(), "id)");
+    QTRY_COMPARE(count(), QString("1 of 2"));
+    QCOMPARE(selected(), NodeStore::Id{4});
+    QCOMPARE(form_->FindBar1->PatternError(), QString());
+    QCOMPARE(form_->FindBar1->Field()->palette().color(QPalette::Base), normal);
+    // Taken literally again, the same text is found nowhere.
+    QTest::keyClick(form_.get(), Qt::Key_R, Qt::AltModifier);
+    QTRY_VERIFY(form_->FindBar1->NothingFound());
+}
+
+void FindTest::optionsComeBackNextRun() {
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("tarvo.conf"), QSettings::IniFormat);
+    const FindOptions chosen{FindScope::Values, true, false, true};
+    form_->FindBar1->SetOptions(chosen);
+    saveWindowSettings(*form_, settings);
+    QCOMPARE(settings.value("find/scope").toString(), QString("values"));
+    QCOMPARE(settings.value("find/matchCase").toBool(), true);
+    QCOMPARE(settings.value("find/wholeWord").toBool(), false);
+    QCOMPARE(settings.value("find/regex").toBool(), true);
+    form_.reset();
+
+    TForm1 next;
+    restoreWindowSettings(next, settings);
+    QVERIFY(next.FindBar1->Options() == chosen);
+    QVERIFY(next.FindBar1->RegexButton()->isChecked());
+
+    // Without settings, or with a scope no version wrote, the defaults.
+    QSettings empty(dir.filePath("empty.conf"), QSettings::IniFormat);
+    empty.setValue("find/scope", "everything");
+    TForm1 first;
+    restoreWindowSettings(first, empty);
+    QVERIFY(first.FindBar1->Options() == FindOptions{});
+}
+
+// The tree hides its selection while another control has the focus, but shows the match
+// while the find field has it.
+void FindTest::theMatchShowsInTheTreeWhileTheFieldHasTheFocus() {
+    load(kFriends);
+    type("krak");
+    QTRY_COMPARE(selected(), NodeStore::Id{5});
+    TTreeView* tree = form_->TreeView1;
+    const QRect row = tree->visualRect(tree->currentIndex());
+    // A point of the row's background, clear of its icon and caption.
+    const QPoint point(row.right() - 2, row.center().y());
+    auto shown = [&] { return tree->viewport()->grab().toImage().pixelColor(point); };
+    const QColor highlight = tree->palette().color(QPalette::Inactive, QPalette::Highlight);
+    const QColor base = tree->palette().color(QPalette::Inactive, QPalette::Base);
+    QVERIFY(highlight != base);
+    QVERIFY(form_->FindBar1->Field()->hasFocus());
+    QCOMPARE(shown(), highlight);
+    form_->Memo1->setFocus();
+    QCOMPARE(shown(), tree->palette().color(QPalette::Inactive, QPalette::Base));
+    QTest::keyClick(form_.get(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(shown(), highlight);
 }
 
 QTEST_MAIN(FindTest)
