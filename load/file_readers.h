@@ -12,7 +12,8 @@ namespace tarvo {
 // again a block at a time instead of holding its decoded text. An empty pair when the text
 // is empty or holds only line breaks. Raises EFOpenError as readFileText does; EEncodingError
 // "Cannot decode file "<full path>". <decoder's message> The first invalid byte is at offset
-// <n>."; and EHandOffStopped once `stopping` is set.
+// <n>."; EDecompressError when a compressed file's data is damaged or ends early (see
+// FileBytes); and EHandOffStopped once `stopping` is set.
 ReaderPair openFileReaders(const std::string& fileName, const std::atomic<bool>& stopping);
 
 }  // namespace tarvo
