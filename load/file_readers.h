@@ -1,11 +1,21 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "load/reader_pair.h"
+#include "platform/text/compression.h"
 
 namespace tarvo {
+
+// A file's reader pair, and the form its check found the file in.
+struct FileReaders {
+    ReaderPair pair;
+    Compression compression = Compression::None;
+    // For a compressed file, the size of its text; 0 for a plain one.
+    std::uint64_t decompressedBytes = 0;
+};
 
 // On a walk's worker: the reader pair over a file, read whole and checked first, so that a
 // file that cannot be opened or decoded changes nothing shown or kept; the walk then reads it
@@ -14,6 +24,6 @@ namespace tarvo {
 // "Cannot decode file "<full path>". <decoder's message> The first invalid byte is at offset
 // <n>."; EDecompressError when a compressed file's data is damaged or ends early (see
 // FileBytes); and EHandOffStopped once `stopping` is set.
-ReaderPair openFileReaders(const std::string& fileName, const std::atomic<bool>& stopping);
+FileReaders openFileReaders(const std::string& fileName, const std::atomic<bool>& stopping);
 
 }  // namespace tarvo

@@ -63,8 +63,8 @@ private:
 
 }  // namespace
 
-bool checkFileText(const std::string& fileName, const std::function<void()>& afterBlock,
-                   std::size_t blockSize) {
+FileTextCheck checkFileText(const std::string& fileName, const std::function<void()>& afterBlock,
+                            std::size_t blockSize) {
     FileBytes bytes(std::make_unique<InputFile>(fileName), blockSize);
     const InputFile& file = bytes.file();
     TextDecoder decoder;
@@ -84,7 +84,8 @@ bool checkFileText(const std::string& fileName, const std::function<void()>& aft
             const std::size_t count = bytes.read(block.get(), blockSize);
             if (count == 0) {
                 decoder.finish();
-                return false;
+                return {false, bytes.compression(),
+                        bytes.compression() == Compression::None ? 0 : done};
             }
             const char16_t* const end =
                 decoder.decode(std::string_view(block.get(), count), units.get());
@@ -124,7 +125,7 @@ bool checkFileText(const std::string& fileName, const std::function<void()>& aft
     }
     if (!rest.valid()) {
         decoder.finish();
-        return true;
+        return {true, bytes.compression(), bytes.compression() == Compression::None ? 0 : done};
     }
     if (done < end) {
         // The file got shorter than its size said: it ended in this half.
@@ -142,7 +143,7 @@ bool checkFileText(const std::string& fileName, const std::function<void()>& aft
         after();
     }
     rest.get();
-    return true;
+    return {true};
 }
 
 }  // namespace tarvo

@@ -146,6 +146,14 @@ void OpenWaysTest::compressedFileShowsItsTree() {
     waitForWalk();
     QCOMPARE(treeOutline(form_->TreeView1->Model()), kDocumentTree);
     QCOMPARE(listing(form_->Memo1), QStringList({"a[0] = 1 (integer)", "a[1] = x (string)"}));
+    // The text's size, then the file's.
+    QVERIFY2(form_->StatusStrip1->FullText().startsWith("3 nodes, 13 bytes (33 bytes gzip), "),
+             qPrintable(form_->StatusStrip1->FullText()));
+    // A plain file after it has one size again.
+    form_->openNamedFile(writeFile("doc.json", kDocument));
+    waitForWalk();
+    QVERIFY2(form_->StatusStrip1->FullText().startsWith("3 nodes, 13 bytes, "),
+             qPrintable(form_->StatusStrip1->FullText()));
 }
 
 void OpenWaysTest::cutCompressedFileShowsTheBoxAndKeepsTheTree() {
@@ -251,6 +259,14 @@ void OpenWaysTest::openDialogOffersAllFilesAndTheLastName() {
     const QString path = writeFile("doc.json", kDocument);
     whenModal<QFileDialog>([path](QFileDialog* dialog) {
         QCOMPARE(dialog->nameFilters().constLast(), QString("All files (*)"));
+        // Right after plain JSON: the kinds of JSON documents, compressed or not.
+        const QString documents = dialog->nameFilters().value(1);
+        QVERIFY2(documents.startsWith("JSON, JSON Lines and GeoJSON, also compressed (*.json "),
+                 qPrintable(documents));
+        for (const char* pattern :
+             {" *.jsonl ", " *.ndjson.zst ", " *.geojson.xz ", " *.json.bz2 "}) {
+            QVERIFY2(documents.contains(QLatin1String(pattern)), pattern);
+        }
         dialog->selectFile(path);
         QMetaObject::invokeMethod(dialog, "accept");
     });

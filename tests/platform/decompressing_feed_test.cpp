@@ -171,7 +171,10 @@ TEST(DecompressingFeedTest, ReadersDecodeADecompressedFileAsThePlainOne) {
                       text.substr(3))
                 << format.name << ", block size " << blockSize;
         }
-        EXPECT_TRUE(checkFileText(file, {}, 5)) << format.name;
+        const FileTextCheck check = checkFileText(file, {}, 5);
+        EXPECT_TRUE(check.content) << format.name;
+        EXPECT_EQ(check.compression, format.compression) << format.name;
+        EXPECT_EQ(check.decompressedBytes, text.size()) << format.name;
     }
 }
 

@@ -428,7 +428,7 @@ TEST(CheckFileText, EveryBlockSizeAgreesWithWholeDecoding) {
     for (const ValidCase& c : cases) {
         const std::string file = folder.write("case.json", c.bytes);
         for (std::size_t blockSize = 1; blockSize <= 31; ++blockSize) {
-            EXPECT_EQ(checkFileText(file, {}, blockSize), !holdsOnlyLineBreaks(c.text))
+            EXPECT_EQ(checkFileText(file, {}, blockSize).content, !holdsOnlyLineBreaks(c.text))
                 << c.name << ", block size " << blockSize;
         }
     }
