@@ -41,6 +41,20 @@ QFont windowFont(int pixelSize) {
     return font;
 }
 
+// The open dialog's filter for the kinds of JSON documents, plain and in each compressed
+// format the reader decompresses.
+QString documentsFilter() {
+    QStringList patterns;
+    for (const char* kind : {"json", "jsonl", "ndjson", "geojson"}) {
+        for (const char* compressed : {"", ".gz", ".zst", ".xz", ".bz2"}) {
+            patterns << QStringLiteral("*.%1%2").arg(QLatin1String(kind),
+                                                     QLatin1String(compressed));
+        }
+    }
+    return QStringLiteral("JSON, JSON Lines and GeoJSON, also compressed (") + patterns.join(u' ') +
+           u')';
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -116,9 +130,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ActivityIndicator1->installEventFilter(this);
     Panel4->setToolTip(QStringLiteral("Loading: click or press Escape to stop"));
 
-    OpenDialog1 = std::make_unique<TOpenDialog>(
-        QStringList{QStringLiteral("JSON FILE (*.json)"), QStringLiteral("JS (*.js)"),
-                    QStringLiteral("TEXT (*.txt)"), QStringLiteral("All files (*)")});
+    OpenDialog1 = std::make_unique<TOpenDialog>(QStringList{
+        QStringLiteral("JSON FILE (*.json)"), documentsFilter(), QStringLiteral("JS (*.js)"),
+        QStringLiteral("TEXT (*.txt)"), QStringLiteral("All files (*)")});
 
     ImageList1 = std::make_unique<TImageList>(QSize(scaled(16), scaled(16)));
     for (const char* name : {"node_object", "node_string", "node_number", "node_null"}) {
@@ -403,8 +417,9 @@ void TForm1::loadEnded() {
             StatusStrip1->ShowWarning(stopStatus());
         }
     } else {
-        StatusStrip1->ShowText(
-            loadedStatus(document_->nodes(), document_->bytes(), document_->seconds()));
+        StatusStrip1->ShowText(loadedStatus(document_->nodes(), document_->bytes(),
+                                            document_->seconds(), document_->compression(),
+                                            document_->compressedBytes()));
     }
 }
 

@@ -21,11 +21,20 @@ QString stoppedStatus(std::size_t nodes) {
     return QStringLiteral("Stopped after ") + nodeCount(nodes);
 }
 
-QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds) {
+QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds, Compression compression,
+                     std::uint64_t compressedBytes) {
     const QLocale locale;
-    return nodeCount(nodes) + QStringLiteral(", ") +
-           locale.formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeSIFormat) +
-           QStringLiteral(", ") + locale.toString(seconds, 'f', 2) + QStringLiteral(" s");
+    const auto size = [&locale](std::uint64_t count) {
+        return locale.formattedDataSize(static_cast<qint64>(count), 1, QLocale::DataSizeSIFormat);
+    };
+    QString sizes = size(bytes);
+    if (compression != Compression::None) {
+        const std::string_view format = compressionName(compression);
+        sizes += QStringLiteral(" (") + size(compressedBytes) + u' ' +
+                 QString::fromLatin1(format.data(), static_cast<qsizetype>(format.size())) + u')';
+    }
+    return nodeCount(nodes) + QStringLiteral(", ") + sizes + QStringLiteral(", ") +
+           locale.toString(seconds, 'f', 2) + QStringLiteral(" s");
 }
 
 namespace {

@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 
 #include "load/file_source.h"
+#include "platform/text/compression.h"
 
 namespace tarvo {
 
@@ -13,8 +15,11 @@ namespace tarvo {
 QString loadingStatus(std::size_t nodes);
 
 // After a walk that read the text to its end: "12,345 nodes, 56.7 kB, 0.42 s". Sizes are
-// in powers of 1000 (kB, MB, GB), as the desktop's file managers give them.
-QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds);
+// in powers of 1000 (kB, MB, GB), as the desktop's file managers give them. A compressed
+// file gives both sizes: "12,345 nodes, 1.0 GB (212 MB gzip), 4.20 s".
+QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds,
+                     Compression compression = Compression::None,
+                     std::uint64_t compressedBytes = 0);
 
 // After a load that was stopped: "Stopped after 12,345 nodes".
 QString stoppedStatus(std::size_t nodes);

@@ -14,8 +14,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The dependencies are the packages of the libraries the programs link, as dpkg-shlibdeps
-# finds them; on Debian these also bring the toolkit's display and SVG plugins.
+# The dependencies are the packages of the libraries the programs link (the toolkit, and
+# zlib, zstd, xz and bzip2 for compressed files), as dpkg-shlibdeps finds them; on Debian
+# these also bring the toolkit's display and SVG plugins.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The find's pattern engine, named here too so that the package asks for it whatever
 # dpkg-shlibdeps finds.

@@ -71,6 +71,8 @@ void Document::open(DocumentSource source) {
         }
         started_ = std::chrono::steady_clock::now();
         bytes_ = utf8Size(source.pasted);
+        compression_ = Compression::None;
+        compressedBytes_ = 0;
         TJsonTextReader& reader = makeReader(std::move(source.pasted));
         fileName_.clear();
         opened_ = true;
@@ -81,7 +83,10 @@ void Document::open(DocumentSource source) {
     incomingStarted_ = std::chrono::steady_clock::now();
     incomingName_ = std::move(source.fileName);
     json_totree([this, name = incomingName_](const std::atomic<bool>& stopping) {
-        incoming_ = openFileReaders(name, stopping);
+        FileReaders readers = openFileReaders(name, stopping);
+        incomingCompression_ = readers.compression;
+        incomingDecompressedBytes_ = readers.decompressedBytes;
+        incoming_ = std::move(readers.pair);
         return incoming_.json.get();
     });
 }
@@ -138,6 +143,12 @@ void Document::walkOpened() {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(fileName_, error);
     bytes_ = error ? 0 : size;
+    compression_ = incomingCompression_;
+    compressedBytes_ = 0;
+    if (compression_ != Compression::None) {
+        compressedBytes_ = bytes_;
+        bytes_ = incomingDecompressedBytes_;
+    }
     opened_ = true;
     tell([](DocumentListener& listener) { listener.opened(); });
 }

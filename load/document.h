@@ -12,6 +12,7 @@
 #include "load/walk_feed.h"
 #include "model/line_refs.h"
 #include "model/node_store.h"
+#include "platform/text/compression.h"
 
 namespace tarvo {
 
@@ -95,8 +96,12 @@ public:
     bool stopped() const { return !loading() && end_.kind != WalkEnd::Kind::Complete; }
     // The file the document held was read from; empty for a text.
     const std::string& fileName() const { return fileName_; }
-    // The size of the text held: a file's on disk, a text's as UTF-8.
+    // The size of the text held: a file's on disk (for a compressed file, what it
+    // decompresses to), a text's as UTF-8.
     std::uint64_t bytes() const { return bytes_; }
+    // The format of the compressed file held, and its size on disk; None and 0 otherwise.
+    Compression compression() const { return compression_; }
+    std::uint64_t compressedBytes() const { return compressedBytes_; }
     // Seconds from the start of the load held to its end, or until now while it runs.
     double seconds() const;
     std::size_t nodes() const { return store_.size(); }
@@ -134,6 +139,8 @@ private:
     // A file's pair, made on the worker; it becomes the pair held once the file decodes.
     // The readers stay where they are, so the worker reads on through them.
     ReaderPair incoming_;
+    Compression incomingCompression_ = Compression::None;
+    std::uint64_t incomingDecompressedBytes_ = 0;
     std::string incomingName_;
     std::chrono::steady_clock::time_point incomingStarted_;
     std::unique_ptr<WalkFeed> feed_;
@@ -141,6 +148,8 @@ private:
     WalkEnd end_;
     std::string fileName_;
     std::uint64_t bytes_ = 0;
+    Compression compression_ = Compression::None;
+    std::uint64_t compressedBytes_ = 0;
     std::chrono::steady_clock::time_point started_;
     std::chrono::steady_clock::time_point ended_;
 };

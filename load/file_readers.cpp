@@ -14,7 +14,8 @@ namespace {
 
 // The error box shows what is raised here, so it names the file, as a failure to open or
 // read it does, and says where the file stops being text.
-bool checkNamedFileText(const std::string& fileName, const std::function<void()>& afterBlock) {
+FileTextCheck checkNamedFileText(const std::string& fileName,
+                                 const std::function<void()>& afterBlock) {
     try {
         return checkFileText(fileName, afterBlock);
     } catch (const EEncodingError& error) {
@@ -29,18 +30,20 @@ bool checkNamedFileText(const std::string& fileName, const std::function<void()>
 
 }  // namespace
 
-ReaderPair openFileReaders(const std::string& fileName, const std::atomic<bool>& stopping) {
-    ReaderPair pair;
-    const bool content = checkNamedFileText(fileName, [&] {
+FileReaders openFileReaders(const std::string& fileName, const std::atomic<bool>& stopping) {
+    const FileTextCheck check = checkNamedFileText(fileName, [&] {
         if (stopping.load(std::memory_order_relaxed)) {
             throw EHandOffStopped();
         }
     });
-    if (content) {
-        pair.text = std::make_unique<TStreamReader>(fileName);
-        pair.json = std::make_unique<TJsonTextReader>(*pair.text);
+    FileReaders readers;
+    readers.compression = check.compression;
+    readers.decompressedBytes = check.decompressedBytes;
+    if (check.content) {
+        readers.pair.text = std::make_unique<TStreamReader>(fileName);
+        readers.pair.json = std::make_unique<TJsonTextReader>(*readers.pair.text);
     }
-    return pair;
+    return readers;
 }
 
 }  // namespace tarvo

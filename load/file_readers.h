@@ -1,18 +1,29 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "load/reader_pair.h"
+#include "platform/text/compression.h"
 
 namespace tarvo {
+
+// A file's reader pair, and the form its check found the file in.
+struct FileReaders {
+    ReaderPair pair;
+    Compression compression = Compression::None;
+    // For a compressed file, the size of its text; 0 for a plain one.
+    std::uint64_t decompressedBytes = 0;
+};
 
 // On a walk's worker: the reader pair over a file, read whole and checked first, so that a
 // file that cannot be opened or decoded changes nothing shown or kept; the walk then reads it
 // again a block at a time instead of holding its decoded text. An empty pair when the text
 // is empty or holds only line breaks. Raises EFOpenError as readFileText does; EEncodingError
 // "Cannot decode file "<full path>". <decoder's message> The first invalid byte is at offset
-// <n>."; and EHandOffStopped once `stopping` is set.
-ReaderPair openFileReaders(const std::string& fileName, const std::atomic<bool>& stopping);
+// <n>."; EDecompressError when a compressed file's data is damaged or ends early (see
+// FileBytes); and EHandOffStopped once `stopping` is set.
+FileReaders openFileReaders(const std::string& fileName, const std::atomic<bool>& stopping);
 
 }  // namespace tarvo

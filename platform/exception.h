@@ -37,6 +37,12 @@ private:
     std::optional<std::uint64_t> byteOffset_;
 };
 
+// A compressed file's data is damaged or ends early.
+class EDecompressError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // A file could not be opened for reading.
 class EFOpenError : public Exception {
 public:

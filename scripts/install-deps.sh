@@ -7,7 +7,8 @@ set -euo pipefail
 
 run_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core libpcre2-dev
+    zlib1g-dev libzstd-dev liblzma-dev libbz2-dev libpcre2-dev
+    qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
 )
 develop_packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -15,6 +16,7 @@ develop_packages=(
     xvfb xauth locales desktop-file-utils appstream time
     libsimdjson-dev rapidjson-dev
     file dpkg-dev
+    zstd xz-utils bzip2
 )
 
 case "${1:-}" in

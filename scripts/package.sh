@@ -36,7 +36,8 @@ LIST
 diff -u "$work/expected" "$work/files" || fail "the package holds other files than expected"
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libqt6widgets6 libqt6gui6 libqt6svg6 libstdc++6 libpcre2-16-0; do
+for library in libqt6widgets6 libqt6gui6 libqt6svg6 libstdc++6 libpcre2-16-0 libzstd1 liblzma5 \
+    libbz2-1.0 zlib1g; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 

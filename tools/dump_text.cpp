@@ -20,6 +20,8 @@ DumpEnd dumpJson(BasicJsonReader<Unit>& json, bool tree, Utf8Writer& out,
         walkTokens(json, sink, limits);
     } catch (const EEncodingError& e) {
         return {2, encodingErrorText(e)};
+    } catch (const EDecompressError& e) {
+        return {2, e.what()};
     } catch (const EWriteError&) {
         throw;  // reported as every failed write is
     } catch (const Exception& e) {
@@ -38,6 +40,8 @@ DumpEnd dumpFeed(BlockFeed feed, bool tree, Utf8Writer& out, const WalkLimits& l
     bool utf16 = false;
     try {
         utf16 = TextDecoder::mayBeUtf16(feed.first());
+    } catch (const EDecompressError& e) {
+        return {2, e.what()};
     } catch (const Exception& e) {
         // As the walk reports a failed read.
         return {1, e.what()};

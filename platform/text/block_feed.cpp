@@ -6,10 +6,12 @@
 namespace tarvo {
 
 BlockFeed::BlockFeed(const std::string& fileName, std::size_t blockSize)
-    : file_(std::make_unique<InputFile>(fileName)), blockSize_(blockSize) {}
+    : bytes_(std::make_unique<FileBytes>(std::make_unique<InputFile>(fileName), blockSize)),
+      blockSize_(blockSize) {}
 
 BlockFeed::BlockFeed(int descriptor, std::size_t blockSize)
-    : file_(std::make_unique<InputFile>(descriptor)), blockSize_(blockSize) {}
+    : bytes_(std::make_unique<FileBytes>(std::make_unique<InputFile>(descriptor), blockSize)),
+      blockSize_(blockSize) {}
 
 std::string_view BlockFeed::first() {
     if (!readAhead_) {
@@ -27,7 +29,7 @@ std::size_t BlockFeed::nextBlock(char* to) {
         count = aheadSize_;
         std::memcpy(to, ahead_.get(), count);
     } else {
-        count = file_->read(to, blockSize_);
+        count = bytes_->read(to, blockSize_);
     }
     if (count == 0) {
         exhausted_ = true;
@@ -40,7 +42,7 @@ void BlockFeed::readAhead() {
     if (!ahead_) {
         ahead_ = std::make_unique_for_overwrite<char[]>(blockSize_);
     }
-    aheadSize_ = file_->read(ahead_.get(), blockSize_);
+    aheadSize_ = bytes_->read(ahead_.get(), blockSize_);
     readAhead_ = true;
 }
 
@@ -55,7 +57,7 @@ void BlockFeed::readAheadWhenCut() {
 }
 
 void BlockFeed::close() {
-    file_->close();
+    bytes_->close();
     readAhead_ = false;
     exhausted_ = true;
 }

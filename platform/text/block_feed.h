@@ -5,16 +5,16 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text/input_file.h"
+#include "platform/text/file_bytes.h"
 #include "platform/text/text_decoder.h"
 
 namespace tarvo {
 
-// A file's bytes a block at a time, each given to a decoder as it is read, for the stream
-// readers of UTF-16 text and of UTF-8 bytes alike: both meet the same blocks, so an
-// encoding error surfaces in the same ReadMore whichever reads the file. A block that ends
-// inside a character has the next one read ahead at once, so that a file cut short raises
-// its encoding error before any text of that block is handed out, as invalid bytes
+// A file's bytes a block at a time (decompressed, when it is compressed: see FileBytes), each given
+// to a decoder as it is read, for the stream readers of UTF-16 text and of UTF-8 bytes alike: both
+// meet the same blocks, so an encoding error surfaces in the same ReadMore whichever reads the
+// file. A block that ends inside a character has the next one read ahead at once, so that a file
+// cut short raises its encoding error before any text of that block is handed out, as invalid bytes
 // anywhere else in the block do.
 class BlockFeed {
 public:
@@ -48,6 +48,8 @@ public:
     }
 
     std::size_t blockSize() const { return blockSize_; }
+    // The file's format, read from its first bytes when they have not been read yet.
+    Compression compression() { return bytes_->compression(); }
     TextDecoder& decoder() { return decoder_; }
 
     // Closes an owned file; a closed feed is exhausted.
@@ -59,7 +61,7 @@ private:
     void readAheadWhenCut();
 
     // Held apart, so that a feed can be handed on once its first block has been read.
-    std::unique_ptr<InputFile> file_;
+    std::unique_ptr<FileBytes> bytes_;
     TextDecoder decoder_;
     std::size_t blockSize_;
     // The next block when it had to be read before its turn; made when first needed, as

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/text/file_bytes.h"
 #include "platform/text/file_text.h"
 #include "platform/text/input_file.h"
 #include "platform/text/text_decoder.h"
@@ -62,9 +63,10 @@ private:
 
 }  // namespace
 
-bool checkFileText(const std::string& fileName, const std::function<void()>& afterBlock,
-                   std::size_t blockSize) {
-    InputFile file(fileName);
+FileTextCheck checkFileText(const std::string& fileName, const std::function<void()>& afterBlock,
+                            std::size_t blockSize) {
+    FileBytes bytes(std::make_unique<InputFile>(fileName), blockSize);
+    const InputFile& file = bytes.file();
     TextDecoder decoder;
     const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
     const auto after = [&] {
@@ -79,10 +81,11 @@ bool checkFileText(const std::string& fileName, const std::function<void()>& aft
         const auto units =
             std::make_unique_for_overwrite<char16_t[]>(TextDecoder::maxUnits(blockSize));
         for (bool content = false; !content;) {
-            const std::size_t count = file.read(block.get(), blockSize);
+            const std::size_t count = bytes.read(block.get(), blockSize);
             if (count == 0) {
                 decoder.finish();
-                return false;
+                return {false, bytes.compression(),
+                        bytes.compression() == Compression::None ? 0 : done};
             }
             const char16_t* const end =
                 decoder.decode(std::string_view(block.get(), count), units.get());
@@ -93,12 +96,14 @@ bool checkFileText(const std::string& fileName, const std::function<void()>& aft
     }
 
     // Only checked from here on. A big UTF-8 file's second half is checked on a second
-    // thread meanwhile: a character starts there, so each half is checked on its own.
+    // thread meanwhile: a character starts there, so each half is checked on its own. A
+    // compressed file can only be decompressed from its start.
     const std::uint64_t size = file.sizeHint();
     std::uint64_t end = UINT64_MAX;
     std::atomic<bool> stop = false;
     std::future<void> rest;
-    if (decoder.decodesUtf8() && size > done && size - done >= kSplitFromBlocks * blockSize) {
+    if (bytes.compression() == Compression::None && decoder.decodesUtf8() && size > done &&
+        size - done >= kSplitFromBlocks * blockSize) {
         end = characterStart(file, done + (size - done) / 2);
         rest = std::async(std::launch::async, checkRest, std::cref(file), end, blockSize,
                           std::cref(stop));
@@ -110,7 +115,7 @@ bool checkFileText(const std::string& fileName, const std::function<void()>& aft
     for (;;) {
         const auto wanted =
             static_cast<std::size_t>(std::min<std::uint64_t>(blockSize, end - done));
-        const std::size_t count = wanted == 0 ? 0 : file.read(block.get(), wanted);
+        const std::size_t count = wanted == 0 ? 0 : bytes.read(block.get(), wanted);
         if (count == 0) {
             break;
         }
@@ -120,7 +125,7 @@ bool checkFileText(const std::string& fileName, const std::function<void()>& aft
     }
     if (!rest.valid()) {
         decoder.finish();
-        return true;
+        return {true, bytes.compression(), bytes.compression() == Compression::None ? 0 : done};
     }
     if (done < end) {
         // The file got shorter than its size said: it ended in this half.
@@ -138,7 +143,7 @@ bool checkFileText(const std::string& fileName, const std::function<void()>& aft
         after();
     }
     rest.get();
-    return true;
+    return {true};
 }
 
 }  // namespace tarvo

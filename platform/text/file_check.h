@@ -1,18 +1,35 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "platform/text/compression.h"
+
 namespace tarvo {
 
-// Reads a whole file in blocks of `blockSize` bytes and checks that it decodes as
-// readFileText decodes it, holding one block at a time on each thread. Returns whether its text
-// holds anything to load, that is more than line breaks (see holdsOnlyLineBreaks). Raises
-// EFOpenError when the file cannot be opened, EEncodingError where its bytes do not
+// What checkFileText learnt of a file.
+struct FileTextCheck {
+    // Whether its text holds anything to load, that is more than line breaks (see
+    // holdsOnlyLineBreaks).
+    bool content = false;
+    Compression compression = Compression::None;
+    // For a compressed file, the bytes its data decompresses to, up to where the check
+    // stopped (the whole text when it holds anything to load); 0 for a plain one.
+    std::uint64_t decompressedBytes = 0;
+
+    explicit operator bool() const { return content; }
+};
+
+// Reads a whole file in blocks of `blockSize` bytes (decompressed, when it is compressed)
+// and checks that it decodes as readFileText decodes it, holding one block at a time on
+// each thread. Raises EFOpenError when the file cannot be opened, EDecompressError when
+// its compressed data is damaged or ends early, EEncodingError where its bytes do not
 // decode. `afterBlock` runs after each block; what it raises ends the check. The second
 // half of a big UTF-8 file is checked on a second thread at the same time.
-bool checkFileText(const std::string& fileName, const std::function<void()>& afterBlock = {},
-                   std::size_t blockSize = std::size_t{1} << 20);
+FileTextCheck checkFileText(const std::string& fileName,
+                            const std::function<void()>& afterBlock = {},
+                            std::size_t blockSize = std::size_t{1} << 20);
 
 }  // namespace tarvo

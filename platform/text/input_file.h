@@ -37,6 +37,9 @@ public:
     // file may change while it is read.
     std::size_t sizeHint() const;
 
+    // The file's full path, as messages name it; empty for a descriptor handed in.
+    const std::string& fullPath() const { return fullPath_; }
+
     // Closes an owned file; a closed file reads as empty.
     void close();
 

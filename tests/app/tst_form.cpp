@@ -116,7 +116,10 @@ void FormTest::waitForWalk() {
 
 void FormTest::chooseFile(const QString& path) {
     testing::whenModal<QFileDialog>([path](QFileDialog* dialog) {
-        QCOMPARE(dialog->nameFilters(),
+        QStringList filters = dialog->nameFilters();
+        QVERIFY(filters.value(1).startsWith("JSON, JSON Lines and GeoJSON, also compressed ("));
+        filters.removeAt(1);
+        QCOMPARE(filters,
                  QStringList({"JSON FILE (*.json)", "JS (*.js)", "TEXT (*.txt)", "All files (*)"}));
         QCOMPARE(dialog->selectedNameFilter(), QString("JSON FILE (*.json)"));
         QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);

@@ -28,6 +28,11 @@ namespace {
 
 constexpr char kDocument[] = R"({"a":[1,"x"]})";
 const QString kDocumentTree = QStringLiteral("0 JSON\n  2 a[0]:1 (integer)\n  1 a[1]:x (string)\n");
+// kDocument as gzip writes it.
+const QByteArray kDocumentGzip = QByteArray::fromRawData(
+    "\x1F\x8B\x08\x00\x00\x00\x00\x00\x02\x03\xAB\x56\x4A\x54\xB2\x8A\x36\xD4\x51\xAA\x50"
+    "\x8A\xAD\x05\x00\xA1\xDC\x7A\xBE\x0D\x00\x00\x00",
+    33);
 
 }  // namespace
 
@@ -40,6 +45,8 @@ private slots:
 
     void fileArgumentOpensLikeTheButton();
     void missingFileArgumentShowsTheBox();
+    void compressedFileShowsItsTree();
+    void cutCompressedFileShowsTheBoxAndKeepsTheTree();
     void fileArgumentThatIsNoFile_data();
     void fileArgumentThatIsNoFile();
     void titleNamesTheFileUntilAPaste();
@@ -134,6 +141,35 @@ void OpenWaysTest::missingFileArgumentShowsTheBox() {
     QCOMPARE(form_->windowTitle(), QString("Tarvo"));
 }
 
+void OpenWaysTest::compressedFileShowsItsTree() {
+    form_->openNamedFile(writeFile("doc.json.gz", kDocumentGzip));
+    waitForWalk();
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), kDocumentTree);
+    QCOMPARE(listing(form_->Memo1), QStringList({"a[0] = 1 (integer)", "a[1] = x (string)"}));
+    // The text's size, then the file's.
+    QVERIFY2(form_->StatusStrip1->FullText().startsWith("3 nodes, 13 bytes (33 bytes gzip), "),
+             qPrintable(form_->StatusStrip1->FullText()));
+    // A plain file after it has one size again.
+    form_->openNamedFile(writeFile("doc.json", kDocument));
+    waitForWalk();
+    QVERIFY2(form_->StatusStrip1->FullText().startsWith("3 nodes, 13 bytes, "),
+             qPrintable(form_->StatusStrip1->FullText()));
+}
+
+void OpenWaysTest::cutCompressedFileShowsTheBoxAndKeepsTheTree() {
+    form_->loadJson(u"[true]");
+    waitForWalk();
+    const QString shown = treeOutline(form_->TreeView1->Model());
+    const QString cut = writeFile("cut.json.gz", kDocumentGzip.left(20));
+    BoxSeen seen;
+    closeNextBox(seen);
+    runHandler(form_.get(), [&] { form_->openNamedFile(cut); });
+    waitForWalk();
+    QTRY_COMPARE(seen.title, QString("Tarvo"));
+    QCOMPARE(seen.text, "Cannot decompress file \"" + cut + "\". The gzip data ends early.");
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), shown);
+}
+
 void OpenWaysTest::fileArgumentThatIsNoFile_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("said");
@@ -223,6 +259,14 @@ void OpenWaysTest::openDialogOffersAllFilesAndTheLastName() {
     const QString path = writeFile("doc.json", kDocument);
     whenModal<QFileDialog>([path](QFileDialog* dialog) {
         QCOMPARE(dialog->nameFilters().constLast(), QString("All files (*)"));
+        // Right after plain JSON: the kinds of JSON documents, compressed or not.
+        const QString documents = dialog->nameFilters().value(1);
+        QVERIFY2(documents.startsWith("JSON, JSON Lines and GeoJSON, also compressed (*.json "),
+                 qPrintable(documents));
+        for (const char* pattern :
+             {" *.jsonl ", " *.ndjson.zst ", " *.geojson.xz ", " *.json.bz2 "}) {
+            QVERIFY2(documents.contains(QLatin1String(pattern)), pattern);
+        }
         dialog->selectFile(path);
         QMetaObject::invokeMethod(dialog, "accept");
     });

@@ -41,6 +41,8 @@ private slots:
     void statusTexts();
     void sizesAreDecimal_data();
     void sizesAreDecimal();
+    void compressedFileGivesBothSizes_data();
+    void compressedFileGivesBothSizes();
 
 private:
     void load(const QString& text);
@@ -337,6 +339,25 @@ void StatusStripTest::sizesAreDecimal() {
     QFETCH(qulonglong, bytes);
     QFETCH(QString, size);
     QCOMPARE(loadedStatus(2, bytes, 0.125), "2 nodes, " + size + ", 0.13 s");
+}
+
+// A compressed file's text size comes first, then its size on disk and its format.
+void StatusStripTest::compressedFileGivesBothSizes_data() {
+    QTest::addColumn<int>("compression");
+    QTest::addColumn<QString>("sizes");
+    QTest::newRow("gzip") << int(Compression::Gzip) << "1.0 GB (212.0 MB gzip)";
+    QTest::newRow("zstd") << int(Compression::Zstd) << "1.0 GB (212.0 MB zstd)";
+    QTest::newRow("xz") << int(Compression::Xz) << "1.0 GB (212.0 MB xz)";
+    QTest::newRow("bzip2") << int(Compression::Bzip2) << "1.0 GB (212.0 MB bzip2)";
+    QTest::newRow("plain") << int(Compression::None) << "1.0 GB";
+}
+
+void StatusStripTest::compressedFileGivesBothSizes() {
+    QFETCH(int, compression);
+    QFETCH(QString, sizes);
+    QCOMPARE(loadedStatus(2, 1'000'000'000, 0.125, static_cast<Compression>(compression),
+                          compression == int(Compression::None) ? 0 : 212'000'000),
+             "2 nodes, " + sizes + ", 0.13 s");
 }
 
 QTEST_MAIN(StatusStripTest)

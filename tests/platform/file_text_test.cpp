@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -19,6 +18,7 @@
 #include "platform/text/stream_reader.h"
 #include "platform/text/text_decoder.h"
 #include "platform/text/utf8_stream_reader.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarvo {
 namespace {
@@ -167,28 +167,6 @@ ValidCase mixedText(std::size_t size) {
     }
     return result;
 }
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = testing::TempDir() + "tarvo-text-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
-        path_ = pattern;
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    std::string write(const std::string& name, std::string_view bytes) const {
-        const std::string file = (path_ / name).string();
-        std::ofstream(file, std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return file;
-    }
-    std::filesystem::path path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Runs `decode`, which is to raise the encoding error, and gives the offset it names.
 template <typename Decode>
@@ -450,7 +428,7 @@ TEST(CheckFileText, EveryBlockSizeAgreesWithWholeDecoding) {
     for (const ValidCase& c : cases) {
         const std::string file = folder.write("case.json", c.bytes);
         for (std::size_t blockSize = 1; blockSize <= 31; ++blockSize) {
-            EXPECT_EQ(checkFileText(file, {}, blockSize), !holdsOnlyLineBreaks(c.text))
+            EXPECT_EQ(checkFileText(file, {}, blockSize).content, !holdsOnlyLineBreaks(c.text))
                 << c.name << ", block size " << blockSize;
         }
     }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/text/compression.h"
+#include "platform/text/decompressor.h"
+#include "platform/text/input_file.h"
+
+namespace tarvo {
+
+// The bytes of a file's text, read from start to end: the file's own bytes, or, when its
+// first bytes are the mark of a compressed format (gzip, zstd, xz, bzip2), whatever its
+// name, the bytes its data decompresses to. The compressed data is read in blocks of
+// `blockSize` bytes.
+class FileBytes {
+public:
+    FileBytes(std::unique_ptr<InputFile> file, std::size_t blockSize);
+    FileBytes(FileBytes&&) noexcept = default;
+    FileBytes& operator=(FileBytes&&) noexcept = default;
+
+    // Reads up to `size` bytes of the text to `to` and returns how many, fewer only at the
+    // end; 0 at the end. Raises Exception when reading fails, and EDecompressError
+    // "Cannot decompress file "<full path>". The gzip data ends early." or "... The gzip
+    // data is damaged at byte <n>." (the offset in the file where decompressing could go no
+    // further, counted from 0).
+    std::size_t read(char* to, std::size_t size);
+
+    // The file's format, read from its first bytes when they have not been read yet.
+    Compression compression();
+    // How many bytes of the file were read so far: for a compressed file, of its data.
+    std::uint64_t fileBytesRead() const { return fileRead_; }
+
+    InputFile& file() { return *file_; }
+    // Closes an owned file; closed, the text ends.
+    void close();
+
+private:
+    void readMark();
+    std::size_t decompress(char* to, std::size_t size);
+    [[noreturn]] void raise(const std::string& problem) const;
+
+    std::unique_ptr<InputFile> file_;
+    std::size_t blockSize_;
+    bool markRead_ = false;
+    Compression compression_ = Compression::None;
+    std::unique_ptr<Decompressor> decompressor_;
+    // The mark's bytes, then for a compressed file its latest block of data; `in_` is what
+    // of it is still to use.
+    std::unique_ptr<char[]> block_;
+    std::string_view in_;
+    std::uint64_t fileRead_ = 0;
+    bool fileEnded_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace tarvo

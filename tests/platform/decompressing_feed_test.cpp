@@ -1,0 +1,269 @@
+#include <bzlib.h>
+#include <gtest/gtest.h>
+#include <lzma.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <cstdint>
+#include <memory>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/exception.h"
+#include "platform/text/block_feed.h"
+#include "platform/text/compression.h"
+#include "platform/text/file_check.h"
+#include "platform/text/stream_reader.h"
+#include "platform/text/utf8_stream_reader.h"
+#include "tests/support/temp_folder.h"
+
+namespace tarvo {
+namespace {
+
+using namespace std::string_literals;
+
+// Compressors of each format, in-process, as the formats' own tools write them.
+std::string gzipOf(std::string_view bytes) {
+    z_stream stream{};
+    if (deflateInit2(&stream, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("deflateInit2");
+    }
+    std::string out(deflateBound(&stream, bytes.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) {
+        throw std::runtime_error("deflate");
+    }
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+std::string zstdOf(std::string_view bytes) {
+    std::string out(ZSTD_compressBound(bytes.size()), '\0');
+    const std::size_t size = ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3);
+    if (ZSTD_isError(size)) {
+        throw std::runtime_error("ZSTD_compress");
+    }
+    out.resize(size);
+    return out;
+}
+
+std::string xzOf(std::string_view bytes) {
+    std::string out(lzma_stream_buffer_bound(bytes.size()), '\0');
+    std::size_t size = 0;
+    if (lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr,
+                                reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                reinterpret_cast<std::uint8_t*>(out.data()), &size,
+                                out.size()) != LZMA_OK) {
+        throw std::runtime_error("lzma_easy_buffer_encode");
+    }
+    out.resize(size);
+    return out;
+}
+
+std::string bzip2Of(std::string_view bytes) {
+    std::string out(bytes.size() + bytes.size() / 100 + 600, '\0');
+    auto size = static_cast<unsigned>(out.size());
+    if (BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(bytes.data()),
+                                 static_cast<unsigned>(bytes.size()), 9, 0, 0) != BZ_OK) {
+        throw std::runtime_error("BZ2_bzBuffToBuffCompress");
+    }
+    out.resize(size);
+    return out;
+}
+
+struct Format {
+    const char* name;
+    Compression compression;
+    std::string (*compress)(std::string_view);
+};
+
+const std::vector<Format>& formats() {
+    static const std::vector<Format> all = {
+        {"gzip", Compression::Gzip, gzipOf},
+        {"zstd", Compression::Zstd, zstdOf},
+        {"xz", Compression::Xz, xzOf},
+        {"bzip2", Compression::Bzip2, bzip2Of},
+    };
+    return all;
+}
+
+// A text of a few kilobytes with characters of every length.
+std::string sampleText() {
+    std::string text = "\xEF\xBB\xBF[";
+    for (int i = 0; i < 200; ++i) {
+        text += "{\"n\": " + std::to_string(i) +
+                ", \"s\": \"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\"},\n";
+    }
+    return text + "0]";
+}
+
+// Every block a feed hands out, one after another.
+std::string feedBytes(const std::string& fileName, std::size_t blockSize) {
+    BlockFeed feed(fileName, blockSize);
+    std::string bytes;
+    std::vector<char> block(blockSize);
+    while (feed.next(block.data(), [&](std::string_view piece) { bytes += piece; })) {
+    }
+    return bytes;
+}
+
+// The message of the EDecompressError that reading the whole file raises.
+std::string decompressErrorOf(const std::string& fileName, std::size_t blockSize) {
+    try {
+        feedBytes(fileName, blockSize);
+    } catch (const EDecompressError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST(DecompressingFeedTest, HandsOutTheDecompressedBytesAtEveryBlockSize) {
+    const TempFolder folder;
+    const std::string text = sampleText();
+    const std::string half1 = text.substr(0, text.size() / 2);
+    const std::string half2 = text.substr(text.size() / 2);
+    for (const Format& format : formats()) {
+        // One member, and two one after the other as parallel compressors write them.
+        const std::string one = folder.write("one", format.compress(text));
+        const std::string two =
+            folder.write("two", format.compress(half1) + format.compress(half2));
+        for (std::size_t blockSize = 1; blockSize <= 31; ++blockSize) {
+            EXPECT_EQ(feedBytes(one, blockSize), text)
+                << format.name << ", block size " << blockSize;
+            EXPECT_EQ(feedBytes(two, blockSize), text)
+                << format.name << " in two members, block size " << blockSize;
+        }
+        BlockFeed feed(one, 7);
+        EXPECT_EQ(feed.compression(), format.compression) << format.name;
+    }
+}
+
+TEST(DecompressingFeedTest, ReadersDecodeADecompressedFileAsThePlainOne) {
+    const TempFolder folder;
+    const std::string text = sampleText();
+    const std::string plain = folder.write("plain.json", text);
+    std::u16string expected;
+    {
+        TStreamReader reader(plain);
+        while (reader.ReadMore(0)) {
+        }
+        expected.assign(reader.Data(), reader.Size());
+    }
+    for (const Format& format : formats()) {
+        const std::string file = folder.write("doc", format.compress(text));
+        for (std::size_t blockSize = 1; blockSize <= 31; blockSize += 5) {
+            TStreamReader text16(BlockFeed(file, blockSize));
+            while (text16.ReadMore(0)) {
+            }
+            EXPECT_EQ(std::u16string(text16.Data(), text16.Size()), expected)
+                << format.name << ", block size " << blockSize;
+            TUtf8StreamReader text8(BlockFeed(file, blockSize));
+            while (text8.ReadMore(0)) {
+            }
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(text8.Data()), text8.Size()),
+                      text.substr(3))
+                << format.name << ", block size " << blockSize;
+        }
+        const FileTextCheck check = checkFileText(file, {}, 5);
+        EXPECT_TRUE(check.content) << format.name;
+        EXPECT_EQ(check.compression, format.compression) << format.name;
+        EXPECT_EQ(check.decompressedBytes, text.size()) << format.name;
+    }
+}
+
+TEST(DecompressingFeedTest, DataCutAnywhereEndsEarly) {
+    const TempFolder folder;
+    const std::string text = "{\"a\": [1, 2, \"caf\xC3\xA9\"]}";
+    for (const Format& format : formats()) {
+        const std::string data = format.compress(text);
+        for (std::size_t size = kCompressionMarkBytes; size < data.size(); ++size) {
+            const std::string file = folder.write("cut.json.z", data.substr(0, size));
+            EXPECT_EQ(decompressErrorOf(file, 13), "Cannot decompress file \"" + file +
+                                                       "\". The "s + format.name +
+                                                       " data ends early.")
+                << format.name << " cut to " << size << " bytes";
+            EXPECT_THROW(checkFileText(file, {}, 13), EDecompressError)
+                << format.name << " cut to " << size << " bytes";
+        }
+    }
+}
+
+TEST(DecompressingFeedTest, BytesAfterTheDataThatStartNoMemberAreDamage) {
+    const TempFolder folder;
+    for (const Format& format : formats()) {
+        const std::string data = format.compress("[1, 2]");
+        const std::string file = folder.write("trailing.json.z", data + "[3, 4, 5, 6, 7]\n");
+        for (std::size_t blockSize = 1; blockSize <= 31; blockSize += 3) {
+            const std::string message = decompressErrorOf(file, blockSize);
+            std::smatch match;
+            ASSERT_TRUE(std::regex_match(
+                message, match,
+                std::regex("Cannot decompress file \".*\"\\. The " + std::string(format.name) +
+                           " data is damaged at byte ([0-9]+)\\.")))
+                << message;
+            // Found within the bytes that follow the data: at most a member's header on, the
+            // most xz reads before it can tell.
+            const std::uint64_t at = std::stoull(match[1]);
+            EXPECT_GE(at, data.size()) << format.name << ", block size " << blockSize;
+            EXPECT_LE(at, data.size() + 12) << format.name << ", block size " << blockSize;
+        }
+    }
+}
+
+TEST(DecompressingFeedTest, ADecompressedTextIsCheckedAsAPlainOne) {
+    const TempFolder folder;
+    for (const Format& format : formats()) {
+        // Offsets count in the decompressed text, as a plain file's count in its bytes.
+        const std::string invalid = folder.write("invalid", format.compress("{\"a\":\"\xFF\"}"));
+        try {
+            checkFileText(invalid, {}, 4);
+            ADD_FAILURE() << format.name << ": no encoding error";
+        } catch (const EEncodingError& error) {
+            EXPECT_EQ(error.ByteOffset(), std::optional<std::uint64_t>(6)) << format.name;
+        }
+        EXPECT_FALSE(checkFileText(folder.write("breaks", format.compress("\r\n\n")), {}, 4))
+            << format.name;
+        EXPECT_FALSE(checkFileText(folder.write("empty", format.compress("")), {}, 4))
+            << format.name;
+    }
+}
+
+TEST(DecompressingFeedTest, OnlyTheFirstBytesTellACompressedFile) {
+    struct Case {
+        std::string firstBytes;
+        Compression compression;
+    };
+    const std::vector<Case> cases = {
+        {"", Compression::None},
+        {"{\"a\": 1}", Compression::None},
+        {"\x1F\x8B\x08\x00"s, Compression::Gzip},
+        {"\x1F\x8B"s, Compression::None},
+        {"\x28\xB5\x2F\xFD"s, Compression::Zstd},
+        {"\xFD\x37\x7A\x58\x5A\x00"s, Compression::Xz},
+        {"\xFD\x37\x7A\x58\x5A"s, Compression::None},
+        {"BZh91AY&SY", Compression::Bzip2},
+        {"BZh1\x17\x72\x45\x38\x50\x90"s, Compression::Bzip2},
+        {"BZh0"
+         "1AY&SY",
+         Compression::None},
+        {"BZh9 is not", Compression::None},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(compressionOf(test.firstBytes), test.compression)
+            << testing::PrintToString(test.firstBytes);
+    }
+    // A plain file, whatever its name, and an empty one, are read as they are.
+    const TempFolder folder;
+    EXPECT_EQ(feedBytes(folder.write("plain.json.gz", "[1]"), 2), "[1]");
+    EXPECT_EQ(feedBytes(folder.write("empty.json.gz", ""), 2), "");
+}
+
+}  // namespace
+}  // namespace tarvo
