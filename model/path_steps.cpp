@@ -383,8 +383,10 @@ std::u16string memberStepText(PathForm form, std::u16string_view name, bool firs
         case PathForm::Reader:
             return (first ? std::u16string() : std::u16string(u".")) + std::u16string(name);
         case PathForm::Jq:
-            return isIdentifier(name) ? u"." + std::u16string(name)
-                                      : u".[" + quote(name, u'"') + u"]";
+            if (isIdentifier(name)) {
+                return u"." + std::u16string(name);
+            }
+            return (first ? u".[" : u"[") + quote(name, u'"') + u"]";
         case PathForm::JsonPath:
             return isIdentifier(name) ? u"." + std::u16string(name)
                                       : u"[" + quote(name, u'\'') + u"]";

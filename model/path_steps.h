@@ -37,8 +37,9 @@ PathForm pathFormOf(std::u16string_view text);
 std::vector<PathStep> parsePathSteps(std::u16string_view text);
 
 // `name` as one member step appended in `form` to a path written in that form: ".name",
-// or a quoted bracket where jq or JSONPath need one; "/name" escaped for a pointer; the
-// reader's ".name", without the dot at the start of a path (`first`).
+// or a quoted bracket where jq or JSONPath need one (jq's with a "." at the start of a
+// path, `first`); "/name" escaped for a pointer; the reader's ".name", without the dot at
+// the start of a path.
 std::u16string memberStepText(PathForm form, std::u16string_view name, bool first);
 
 }  // namespace tarvo

@@ -155,7 +155,8 @@ TEST(PathStepsTest, MemberStepTextsReadBack) {
     }
     EXPECT_EQ(memberStepText(PathForm::Reader, u"name", true), u"name");
     EXPECT_EQ(memberStepText(PathForm::Reader, u"o.p", false), u".o.p");
-    EXPECT_EQ(memberStepText(PathForm::Jq, u"o.p", false), u".[\"o.p\"]");
+    EXPECT_EQ(memberStepText(PathForm::Jq, u"o.p", false), u"[\"o.p\"]");
+    EXPECT_EQ(memberStepText(PathForm::Jq, u"name", false), u".name");
     EXPECT_EQ(memberStepText(PathForm::JsonPath, u"it's", false), u"['it\\'s']");
     EXPECT_EQ(memberStepText(PathForm::Pointer, u"a/~b", false), u"/a~1~0b");
 }
