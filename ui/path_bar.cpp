@@ -83,6 +83,13 @@ bool PathBar::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    // Leaving the field, as by a click in the tree, gives up what was typed; the completions'
+    // popup only borrows the focus.
+    if (watched == field_ && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        editing_ = false;
+        showSelected();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

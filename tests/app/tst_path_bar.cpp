@@ -183,13 +183,19 @@ void PathBarTest::showsTheSelectedNodesPath() {
     QCOMPARE(field()->text(), QString("features[0]"));
     QCOMPARE(field()->text(), copiedPath());
 
-    // What is typed stays while the selection is elsewhere, until Escape.
+    // What is typed stays while the selection moves, until Escape or leaving the field.
     goTo("end");
     QTest::keyClicks(field(), ".x");
     tree->setCurrentIndex(tree->Model().indexOf(1));
     QCOMPARE(field()->text(), QString("end.x"));
     QTest::keyClick(field(), Qt::Key_Escape);
     QCOMPARE(field()->text(), QString("type"));
+    goTo("nope");
+    QVERIFY(!form_->PathBar1->Failure().isEmpty());
+    QCOMPARE(field()->text(), QString("nope"));
+    form_->Memo1->setFocus();
+    QCOMPARE(field()->text(), QString(""));
+    QCOMPARE(form_->PathBar1->Failure(), QString());
 
     load(u"[1]");
     QCOMPARE(field()->text(), QString());
