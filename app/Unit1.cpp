@@ -104,6 +104,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     panel2Layout->addWidget(Panel3);
     // In the top bar.
     FindBar1 = new FindBar(Panel1, TreeView1);
+    PathBar1 = new PathBar(Panel1, TreeView1);
 
     StatusStrip1 = new StatusStrip(Panel3);
     auto* panel3Layout = new QHBoxLayout(Panel3);
@@ -149,7 +150,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         });
     });
 
-    setTabOrder(FindBar1->Field(), TreeView1);
+    setTabOrder(FindBar1->Field(), PathBar1->Field());
+    setTabOrder(PathBar1->Field(), TreeView1);
     setTabOrder(TreeView1, Memo1);
     setTabOrder(Memo1, StatusStrip1);
     setAcceptDrops(true);
@@ -227,9 +229,17 @@ void TForm1::alignControls() {
     FindBar1->setGeometry(findLeft, (top - find.height()) / 2,
                           std::max(0, std::min(find.width(), width() - findLeft - scaled(4))),
                           find.height());
+    const int pathLeft = FindBar1->geometry().right() + 1 + scaled(8);
+    const int pathHeight = PathBar1->sizeHint().height();
+    PathBar1->setGeometry(pathLeft, (top - pathHeight) / 2,
+                          std::max(0, width() - pathLeft - scaled(4)), pathHeight);
     Panel2->setGeometry(width() - paneWidth, top, paneWidth, height);
     Splitter1->setGeometry(width() - paneWidth - splitterWidth, top, splitterWidth, height);
     TreeView1->setGeometry(0, top, std::max(0, width() - paneWidth - splitterWidth), height);
+}
+
+bool TForm1::fieldHasFocus() const {
+    return FindBar1->Field()->hasFocus() || PathBar1->Field()->hasFocus();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -251,10 +261,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key->key() == Qt::Key_V && !key->isAutoRepeat()) {
             // Many let go of Ctrl before V: Ctrl held as V goes down makes V's release a
-            // paste whichever goes up first. In the find field Ctrl+V pastes a text to look
-            // for.
-            ctrlHeldAtV_ =
-                (key->modifiers() & Qt::ControlModifier) && !FindBar1->Field()->hasFocus();
+            // paste whichever goes up first. In the find and path fields Ctrl+V pastes a
+            // text into the field.
+            ctrlHeldAtV_ = (key->modifiers() & Qt::ControlModifier) && !fieldHasFocus();
         }
     } else if (watched == windowHandle() && event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -262,7 +271,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_V && !key->isAutoRepeat()) {
             if (ctrlHeldAtV_) {
                 shift |= Qt::ControlModifier;
-            } else if (FindBar1->Field()->hasFocus()) {
+            } else if (fieldHasFocus()) {
                 shift &= ~Qt::ControlModifier;
             }
             ctrlHeldAtV_ = false;

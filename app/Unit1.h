@@ -13,6 +13,7 @@
 #include "ui/find_bar.h"
 #include "ui/image_list.h"
 #include "ui/memo.h"
+#include "ui/path_bar.h"
 #include "ui/splitter.h"
 #include "ui/status_strip.h"
 #include "ui/tree_view.h"
@@ -42,6 +43,7 @@ public:
     TPanel* Panel4;
     TActivityIndicator* ActivityIndicator1;
     FindBar* FindBar1;  // in the top bar, right of the buttons
+    PathBar* PathBar1;  // in the top bar, right of the find bar
     // In Panel3: how the last load went.
     StatusStrip* StatusStrip1;
 
@@ -93,6 +95,8 @@ private:
     void paste(const QString& text);
     void showWhereTheWalkStopped();
     void alignControls();
+    // Whether a field of the top bar has the focus, where Ctrl+V pastes into the field.
+    bool fieldHasFocus() const;
     int scaled(int pixels) const;
     TSpeedButton* makeSpeedButton(int left, const QString& name, const QString& hint,
                                   const QString& glyph, void (TForm1::*onClick)());

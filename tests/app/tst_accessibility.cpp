@@ -50,6 +50,7 @@ void AccessibilityTest::controlsHaveNames() {
         {form_->SpeedButton1, "Open file", QAccessible::Button},
         {form_->SpeedButton2, "Paste", QAccessible::Button},
         {form_->FindBar1->Field(), "Find", QAccessible::EditableText},
+        {form_->PathBar1->Field(), "Path", QAccessible::EditableText},
         {form_->Memo1, "Listing", QAccessible::EditableText},
     };
     for (const auto& control : controls) {

@@ -158,13 +158,13 @@ void FormTest::startState() {
     QCOMPARE(QApplication::focusWidget(), form_->StatusStrip1);
 }
 
-// Tab goes from the find field through the tree and the listing to the status strip and
-// round again; Shift+Tab goes back.
+// Tab goes from the find field through the path field, the tree and the listing to the
+// status strip and round again; Shift+Tab goes back.
 void FormTest::tabGoesRoundTheControls() {
     paste(testing::kRoad);
     waitForWalk();
-    QWidget* const ring[] = {form_->FindBar1->Field(), form_->TreeView1, form_->Memo1,
-                             form_->StatusStrip1};
+    QWidget* const ring[] = {form_->FindBar1->Field(), form_->PathBar1->Field(), form_->TreeView1,
+                             form_->Memo1, form_->StatusStrip1};
     constexpr int kCount = std::size(ring);
     ring[0]->setFocus();
     for (int step = 1; step <= kCount; ++step) {
