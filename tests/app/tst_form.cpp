@@ -674,7 +674,8 @@ void FormTest::fileExistsFollowsLinks() {
 }
 
 void FormTest::walkGoesOnUnderAnErrorBox() {
-    form_->loadJson(testing::arrayOf(100000));
+    // Long enough to be running still when the box shows on a busy machine.
+    form_->loadJson(testing::arrayOf(1000000));
     // The box stays open until the walk has ended, which it can only do if the steps are
     // applied inside the box's own event loop.
     bool walkingWhenShown = false;
@@ -691,7 +692,7 @@ void FormTest::walkGoesOnUnderAnErrorBox() {
     runHandler(form_.get(), [] { throw Exception("Shown during a walk"); });
     QVERIFY(walkingWhenShown);
     QVERIFY(!form_->Walking());
-    QCOMPARE(form_->TreeView1->model()->rowCount(), 100001);
+    QCOMPARE(form_->TreeView1->model()->rowCount(), 1000001);
 }
 
 void FormTest::closingDuringALongLoad() {
