@@ -224,15 +224,15 @@ void TForm1::alignControls() {
     const int paneWidth = Panel2->width();
     const int splitterWidth = scaled(3);
     Panel1->setGeometry(0, 0, width(), top);
-    const int findLeft = scaled(108);
+    // The find bar and the path bar in two rows right of the buttons, so that each keeps
+    // its width in the designed window.
+    const int barsLeft = scaled(108);
+    const int barsWidth = std::max(0, width() - barsLeft - scaled(4));
     const QSize find = FindBar1->sizeHint();
-    FindBar1->setGeometry(findLeft, (top - find.height()) / 2,
-                          std::max(0, std::min(find.width(), width() - findLeft - scaled(4))),
-                          find.height());
-    const int pathLeft = FindBar1->geometry().right() + 1 + scaled(8);
     const int pathHeight = PathBar1->sizeHint().height();
-    PathBar1->setGeometry(pathLeft, (top - pathHeight) / 2,
-                          std::max(0, width() - pathLeft - scaled(4)), pathHeight);
+    const int findTop = std::max(0, (top - find.height() - pathHeight - scaled(2)) / 2);
+    FindBar1->setGeometry(barsLeft, findTop, std::min(find.width(), barsWidth), find.height());
+    PathBar1->setGeometry(barsLeft, findTop + find.height() + scaled(2), barsWidth, pathHeight);
     Panel2->setGeometry(width() - paneWidth, top, paneWidth, height);
     Splitter1->setGeometry(width() - paneWidth - splitterWidth, top, splitterWidth, height);
     TreeView1->setGeometry(0, top, std::max(0, width() - paneWidth - splitterWidth), height);
@@ -306,6 +306,10 @@ void TForm1::openFile(const std::string& fileName) {
 }
 
 void TForm1::openNamedFile(const QString& fileName) {
+    if (fileName == QStringLiteral("-")) {
+        startLoad(DocumentSource::standardInput());
+        return;
+    }
     const std::string name = QFile::encodeName(fileName).toStdString();
     if (const FileKind kind = fileKind(name); kind != FileKind::Readable) {
         StatusStrip1->ShowWarning(notLoadedStatus(fileName, kind));
@@ -404,7 +408,9 @@ void TForm1::enterBusyState() {
 
 // The load's text replaced what was shown: a file names the window.
 void TForm1::loadOpened() {
-    if (!document_->fileName().empty()) {
+    if (document_->fromInput()) {
+        setWindowTitle(QStringLiteral("(standard input) \u2014 Tarvo"));
+    } else if (!document_->fileName().empty()) {
         const QString name = QFile::decodeName(document_->fileName().c_str());
         OpenDialog1->SetFileName(name);
         setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 Tarvo"));
@@ -416,6 +422,9 @@ void TForm1::loadOpened() {
 void TForm1::loadEnded() {
     finishWalk();
     if (!document_->opened()) {
+        if (document_->latestFromInput()) {
+            StatusStrip1->ShowWarning(nothingFromInputStatus());
+        }
         return;
     }
     if (document_->stopped()) {

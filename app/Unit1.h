@@ -54,7 +54,7 @@ public:
     void openFile(const std::string& fileName);
     // What the command line and a drop do with a file: as the open button, except that a
     // missing file is reported, and that a folder, a pipe or a device is never read and the
-    // status strip says why.
+    // status strip says why. "-" reads standard input, plain or compressed.
     void openNamedFile(const QString& fileName);
     void FormCreate();
     void FormDestroy();

@@ -40,9 +40,10 @@ CommandLine parseCommandLine(const QStringList& arguments) {
                                   QStringLiteral("Displays help on commandline options."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-                                 QStringLiteral("The document to open at start."),
-                                 QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QStringLiteral("The document to open at start; - reads standard input."),
+        QStringLiteral("[FILE]"));
     addToolkitOptions(parser);
 
     // No application object exists yet to lend the help its program name.

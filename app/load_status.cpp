@@ -17,6 +17,10 @@ QString loadingStatus(std::size_t nodes) {
     return QStringLiteral("Loading: ") + nodeCount(nodes);
 }
 
+QString nothingFromInputStatus() {
+    return QStringLiteral("Nothing loaded from standard input.");
+}
+
 QString stoppedStatus(std::size_t nodes) {
     return QStringLiteral("Stopped after ") + nodeCount(nodes);
 }

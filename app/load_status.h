@@ -24,6 +24,9 @@ QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds,
 // After a load that was stopped: "Stopped after 12,345 nodes".
 QString stoppedStatus(std::size_t nodes);
 
+// Standard input gave nothing to load: "Nothing loaded from standard input."
+QString nothingFromInputStatus();
+
 // A name that is no file: "Nothing loaded: "/tmp/x" is a folder."
 QString notLoadedStatus(const QString& fileName, FileKind kind);
 

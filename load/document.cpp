@@ -1,5 +1,7 @@
 #include "load/document.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -7,6 +9,7 @@
 
 #include "convert/node_texts.h"
 #include "load/file_readers.h"
+#include "load/handoff_queue.h"
 #include "platform/text/string_reader.h"
 #include "platform/text/utf8.h"
 
@@ -64,6 +67,7 @@ double Document::seconds() const {
 void Document::open(DocumentSource source) {
     close();
     opened_ = false;
+    latestFromInput_ = source.isInput;
     if (!source.isFile) {
         clear();
         if (source.pasted.empty()) {
@@ -75,6 +79,8 @@ void Document::open(DocumentSource source) {
         compressedBytes_ = 0;
         TJsonTextReader& reader = makeReader(std::move(source.pasted));
         fileName_.clear();
+        spool_.reset();
+        fromInput_ = false;
         opened_ = true;
         tell([](DocumentListener& listener) { listener.opened(); });
         json_totree(readyReader(reader));
@@ -82,13 +88,21 @@ void Document::open(DocumentSource source) {
     }
     incomingStarted_ = std::chrono::steady_clock::now();
     incomingName_ = std::move(source.fileName);
-    json_totree([this, name = incomingName_](const std::atomic<bool>& stopping) {
-        FileReaders readers = openFileReaders(name, stopping);
-        incomingCompression_ = readers.compression;
-        incomingDecompressedBytes_ = readers.decompressedBytes;
-        incoming_ = std::move(readers.pair);
-        return incoming_.json.get();
-    });
+    json_totree(
+        [this, name = incomingName_, input = source.isInput](const std::atomic<bool>& stopping) {
+            if (input) {
+                incomingSpool_ = std::make_unique<SpoolFile>(STDIN_FILENO, [&stopping] {
+                    if (stopping.load(std::memory_order_relaxed)) {
+                        throw EHandOffStopped();
+                    }
+                });
+            }
+            FileReaders readers = openFileReaders(input ? incomingSpool_->path() : name, stopping);
+            incomingCompression_ = readers.compression;
+            incomingDecompressedBytes_ = readers.decompressedBytes;
+            incoming_ = std::move(readers.pair);
+            return incoming_.json.get();
+        });
 }
 
 // A new pair over `text`; the pair before it goes first, its JSON reader before its text
@@ -108,6 +122,7 @@ void Document::json_totree(OpenReader open) {
     } catch (...) {
         ended_ = std::chrono::steady_clock::now();
         incoming_.reset();
+        incomingSpool_.reset();
         throw;
     }
 }
@@ -128,6 +143,7 @@ void Document::stop() {
 void Document::close() {
     feed_.reset();
     incoming_.reset();
+    incomingSpool_.reset();
 }
 
 // The file was read through and decodes: only now does it replace what is held, and its
@@ -138,10 +154,13 @@ void Document::walkOpened() {
     }
     clear();
     readers_ = std::move(incoming_);
+    spool_ = std::move(incomingSpool_);
+    fromInput_ = latestFromInput_;
     fileName_ = std::move(incomingName_);
     started_ = incomingStarted_;
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(fileName_, error);
+    const std::uintmax_t size =
+        std::filesystem::file_size(spool_ ? spool_->path() : fileName_, error);
     bytes_ = error ? 0 : size;
     compression_ = incomingCompression_;
     compressedBytes_ = 0;
@@ -194,6 +213,7 @@ void Document::valueNode(NodeId parent, ValueBlock block, ValueKind kind) {
 void Document::walkEnded(const WalkEnd& end) {
     feed_.reset();
     incoming_.reset();
+    incomingSpool_.reset();
     if (opened_) {
         end_ = end;
         ended_ = std::chrono::steady_clock::now();

@@ -13,11 +13,13 @@
 #include "model/line_refs.h"
 #include "model/node_store.h"
 #include "platform/text/compression.h"
+#include "platform/text/spool_file.h"
 
 namespace tarvo {
 
 // What a document is loaded from: a text, whose reader is ready at once, or a file, read
-// and checked on the walk's worker before anything held changes.
+// and checked on the walk's worker before anything held changes; standard input is read on
+// the worker into a spool file, then loaded as a file.
 struct DocumentSource {
     static DocumentSource text(std::u16string text) {
         DocumentSource source;
@@ -31,7 +33,15 @@ struct DocumentSource {
         return source;
     }
 
+    static DocumentSource standardInput() {
+        DocumentSource source;
+        source.isFile = true;
+        source.isInput = true;
+        return source;
+    }
+
     bool isFile = false;
+    bool isInput = false;   // standard input, read as a file
     std::u16string pasted;  // a text's
     std::string fileName;   // a file's
 };
@@ -94,8 +104,12 @@ public:
     const WalkEnd& end() const { return end_; }
     // The walk of the document held ended before its text did.
     bool stopped() const { return !loading() && end_.kind != WalkEnd::Kind::Complete; }
-    // The file the document held was read from; empty for a text.
+    // The file the document held was read from; empty for a text and standard input.
     const std::string& fileName() const { return fileName_; }
+    // The document held was read from standard input.
+    bool fromInput() const { return fromInput_; }
+    // The latest load, opened or not, was to read standard input.
+    bool latestFromInput() const { return latestFromInput_; }
     // The size of the text held: a file's on disk (for a compressed file, what it
     // decompresses to), a text's as UTF-8.
     std::uint64_t bytes() const { return bytes_; }
@@ -142,11 +156,16 @@ private:
     Compression incomingCompression_ = Compression::None;
     std::uint64_t incomingDecompressedBytes_ = 0;
     std::string incomingName_;
+    std::unique_ptr<SpoolFile> incomingSpool_;
+    bool latestFromInput_ = false;
     std::chrono::steady_clock::time_point incomingStarted_;
     std::unique_ptr<WalkFeed> feed_;
     bool opened_ = false;
     WalkEnd end_;
     std::string fileName_;
+    // What standard input gave, while the document held reads it.
+    std::unique_ptr<SpoolFile> spool_;
+    bool fromInput_ = false;
     std::uint64_t bytes_ = 0;
     Compression compression_ = Compression::None;
     std::uint64_t compressedBytes_ = 0;

@@ -1,7 +1,10 @@
 // The ways a desktop user opens a document besides the two buttons: a file named on the
 // command line, a file or text dropped on the window, Ctrl+O; the window's title, the open
 // dialog's memory and the settings kept between runs.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
 #include <QClipboard>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -47,6 +50,7 @@ private slots:
     void missingFileArgumentShowsTheBox();
     void compressedFileShowsItsTree();
     void cutCompressedFileShowsTheBoxAndKeepsTheTree();
+    void dashReadsStandardInput();
     void fileArgumentThatIsNoFile_data();
     void fileArgumentThatIsNoFile();
     void titleNamesTheFileUntilAPaste();
@@ -154,6 +158,33 @@ void OpenWaysTest::compressedFileShowsItsTree() {
     waitForWalk();
     QVERIFY2(form_->StatusStrip1->FullText().startsWith("3 nodes, 13 bytes, "),
              qPrintable(form_->StatusStrip1->FullText()));
+}
+
+// "-" reads standard input, compressed here, on the worker; empty input changes nothing
+// shown and says so.
+void OpenWaysTest::dashReadsStandardInput() {
+    const int savedInput = ::dup(STDIN_FILENO);
+    auto readFrom = [](const QString& path) {
+        const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        QVERIFY(file >= 0);
+        QCOMPARE(::dup2(file, STDIN_FILENO), STDIN_FILENO);
+        ::close(file);
+    };
+    readFrom(writeFile("doc.json.gz", kDocumentGzip));
+    form_->openNamedFile("-");
+    waitForWalk();
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), kDocumentTree);
+    QCOMPARE(form_->windowTitle(), QString("(standard input) \u2014 Tarvo"));
+    QVERIFY2(form_->StatusStrip1->FullText().startsWith("3 nodes, 13 bytes (33 bytes gzip), "),
+             qPrintable(form_->StatusStrip1->FullText()));
+
+    readFrom("/dev/null");
+    form_->openNamedFile("-");
+    waitForWalk();
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), kDocumentTree);
+    QCOMPARE(form_->StatusStrip1->FullText(), QString("Nothing loaded from standard input."));
+    ::dup2(savedInput, STDIN_FILENO);
+    ::close(savedInput);
 }
 
 void OpenWaysTest::cutCompressedFileShowsTheBoxAndKeepsTheTree() {
