@@ -452,10 +452,11 @@ QString TForm1::stopStatus() const {
 // A click on a stopped walk's status, or F8, selects where it stopped: the last node built,
 // and with it (through the tree's link to the listing) its line.
 void TForm1::showWhereTheWalkStopped() {
-    const std::size_t count = document_->nodes();
-    if (!document_->stopped() || count == 0 || StatusStrip1->FullText() != stopStatus()) {
+    // The strip shows the stop as a link only when there is a node to select.
+    if (!StatusStrip1->IsLink()) {
         return;
     }
+    const std::size_t count = document_->nodes();
     const auto last = static_cast<NodeStore::Id>(count - 1);
     const QModelIndex index = TreeView1->Model().indexOf(last);
     TreeView1->setCurrentIndex(index);

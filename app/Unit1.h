@@ -43,7 +43,7 @@ public:
     TPanel* Panel4;
     TActivityIndicator* ActivityIndicator1;
     FindBar* FindBar1;  // in the top bar, right of the buttons
-    PathBar* PathBar1;  // in the top bar, right of the find bar
+    PathBar* PathBar1;  // in the top bar, under the find bar
     // In Panel3: how the last load went.
     StatusStrip* StatusStrip1;
 
@@ -72,7 +72,6 @@ public:
     // reader over a file.
     const TTextReader* StringReader() const { return document_->textReader(); }
     const TJsonTextReader* JsonReader() const { return document_->jsonReader(); }
-    Document& document() { return *document_; }
     // Gives the listing pane `width`, as a splitter drag does.
     void setPanel2Width(int width);
 

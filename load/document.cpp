@@ -61,7 +61,7 @@ void Document::clear() {
 
 double Document::seconds() const {
     const auto until = loading() ? std::chrono::steady_clock::now() : ended_;
-    return std::chrono::duration<double>(until - started_).count();
+    return std::chrono::duration<double>(until - origin_.started).count();
 }
 
 void Document::open(DocumentSource source) {
@@ -73,36 +73,43 @@ void Document::open(DocumentSource source) {
         if (source.pasted.empty()) {
             return;
         }
-        started_ = std::chrono::steady_clock::now();
-        bytes_ = utf8Size(source.pasted);
-        compression_ = Compression::None;
-        compressedBytes_ = 0;
+        DocumentOrigin pasted;
+        pasted.started = std::chrono::steady_clock::now();
+        pasted.bytes = utf8Size(source.pasted);
         TJsonTextReader& reader = makeReader(std::move(source.pasted));
-        fileName_.clear();
-        spool_.reset();
-        fromInput_ = false;
+        origin_ = std::move(pasted);
         opened_ = true;
         tell([](DocumentListener& listener) { listener.opened(); });
         json_totree(readyReader(reader));
         return;
     }
-    incomingStarted_ = std::chrono::steady_clock::now();
-    incomingName_ = std::move(source.fileName);
-    json_totree(
-        [this, name = incomingName_, input = source.isInput](const std::atomic<bool>& stopping) {
-            if (input) {
-                incomingSpool_ = std::make_unique<SpoolFile>(STDIN_FILENO, [&stopping] {
-                    if (stopping.load(std::memory_order_relaxed)) {
-                        throw EHandOffStopped();
-                    }
-                });
-            }
-            FileReaders readers = openFileReaders(input ? incomingSpool_->path() : name, stopping);
-            incomingCompression_ = readers.compression;
-            incomingDecompressedBytes_ = readers.decompressedBytes;
-            incoming_ = std::move(readers.pair);
-            return incoming_.json.get();
-        });
+    incomingOrigin_ = {};
+    incomingOrigin_.started = std::chrono::steady_clock::now();
+    incomingOrigin_.fileName = std::move(source.fileName);
+    incomingOrigin_.fromInput = source.isInput;
+    // The worker has incomingOrigin_ to itself until the walk opens or ends.
+    json_totree([this](const std::atomic<bool>& stopping) {
+        DocumentOrigin& origin = incomingOrigin_;
+        if (origin.fromInput) {
+            origin.spool = std::make_unique<SpoolFile>(STDIN_FILENO, [&stopping] {
+                if (stopping.load(std::memory_order_relaxed)) {
+                    throw EHandOffStopped();
+                }
+            });
+        }
+        const std::string& path = origin.spool ? origin.spool->path() : origin.fileName;
+        FileReaders readers = openFileReaders(path, stopping);
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(path, error);
+        origin.bytes = error ? 0 : size;
+        origin.compression = readers.compression;
+        if (origin.compression != Compression::None) {
+            origin.compressedBytes = origin.bytes;
+            origin.bytes = readers.decompressedBytes;
+        }
+        incoming_ = std::move(readers.pair);
+        return incoming_.json.get();
+    });
 }
 
 // A new pair over `text`; the pair before it goes first, its JSON reader before its text
@@ -122,7 +129,7 @@ void Document::json_totree(OpenReader open) {
     } catch (...) {
         ended_ = std::chrono::steady_clock::now();
         incoming_.reset();
-        incomingSpool_.reset();
+        incomingOrigin_ = {};
         throw;
     }
 }
@@ -143,7 +150,7 @@ void Document::stop() {
 void Document::close() {
     feed_.reset();
     incoming_.reset();
-    incomingSpool_.reset();
+    incomingOrigin_ = {};
 }
 
 // The file was read through and decodes: only now does it replace what is held, and its
@@ -154,20 +161,7 @@ void Document::walkOpened() {
     }
     clear();
     readers_ = std::move(incoming_);
-    spool_ = std::move(incomingSpool_);
-    fromInput_ = latestFromInput_;
-    fileName_ = std::move(incomingName_);
-    started_ = incomingStarted_;
-    std::error_code error;
-    const std::uintmax_t size =
-        std::filesystem::file_size(spool_ ? spool_->path() : fileName_, error);
-    bytes_ = error ? 0 : size;
-    compression_ = incomingCompression_;
-    compressedBytes_ = 0;
-    if (compression_ != Compression::None) {
-        compressedBytes_ = bytes_;
-        bytes_ = incomingDecompressedBytes_;
-    }
+    origin_ = std::move(incomingOrigin_);
     opened_ = true;
     tell([](DocumentListener& listener) { listener.opened(); });
 }
@@ -213,7 +207,7 @@ void Document::valueNode(NodeId parent, ValueBlock block, ValueKind kind) {
 void Document::walkEnded(const WalkEnd& end) {
     feed_.reset();
     incoming_.reset();
-    incomingSpool_.reset();
+    incomingOrigin_ = {};
     if (opened_) {
         end_ = end;
         ended_ = std::chrono::steady_clock::now();

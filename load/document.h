@@ -46,6 +46,21 @@ struct DocumentSource {
     std::string fileName;   // a file's
 };
 
+// Where a loaded text came from, and what its load found of it.
+struct DocumentOrigin {
+    std::string fileName;  // empty for a text and standard input
+    bool fromInput = false;
+    // What standard input gave, kept while the document reads it.
+    std::unique_ptr<SpoolFile> spool;
+    // The size of the text: a file's on disk (a compressed file's when decompressed), a
+    // text's as UTF-8.
+    std::uint64_t bytes = 0;
+    // The format of a compressed file, and its size on disk; None and 0 otherwise.
+    Compression compression = Compression::None;
+    std::uint64_t compressedBytes = 0;
+    std::chrono::steady_clock::time_point started;
+};
+
 // What the views and the window hear of a document, on the UI thread, in this order for a
 // load: clearing and cleared (when its text replaces what was held), opened, slices, ended.
 class DocumentListener {
@@ -104,18 +119,14 @@ public:
     const WalkEnd& end() const { return end_; }
     // The walk of the document held ended before its text did.
     bool stopped() const { return !loading() && end_.kind != WalkEnd::Kind::Complete; }
-    // The file the document held was read from; empty for a text and standard input.
-    const std::string& fileName() const { return fileName_; }
-    // The document held was read from standard input.
-    bool fromInput() const { return fromInput_; }
+    // Where the document held came from (see DocumentOrigin).
+    const std::string& fileName() const { return origin_.fileName; }
+    bool fromInput() const { return origin_.fromInput; }
+    std::uint64_t bytes() const { return origin_.bytes; }
+    Compression compression() const { return origin_.compression; }
+    std::uint64_t compressedBytes() const { return origin_.compressedBytes; }
     // The latest load, opened or not, was to read standard input.
     bool latestFromInput() const { return latestFromInput_; }
-    // The size of the text held: a file's on disk (for a compressed file, what it
-    // decompresses to), a text's as UTF-8.
-    std::uint64_t bytes() const { return bytes_; }
-    // The format of the compressed file held, and its size on disk; None and 0 otherwise.
-    Compression compression() const { return compression_; }
-    std::uint64_t compressedBytes() const { return compressedBytes_; }
     // Seconds from the start of the load held to its end, or until now while it runs.
     double seconds() const;
     std::size_t nodes() const { return store_.size(); }
@@ -149,27 +160,17 @@ private:
     std::vector<DocumentListener*> listeners_;
     NodeStore store_;
     LineRefs lines_;
+    // The readers go before the origin, whose spool file they may read.
     ReaderPair readers_;
-    // A file's pair, made on the worker; it becomes the pair held once the file decodes.
-    // The readers stay where they are, so the worker reads on through them.
+    DocumentOrigin origin_;
+    // A file's pair and origin, made on the worker; they become those held once the file
+    // decodes. The readers stay where they are, so the worker reads on through them.
     ReaderPair incoming_;
-    Compression incomingCompression_ = Compression::None;
-    std::uint64_t incomingDecompressedBytes_ = 0;
-    std::string incomingName_;
-    std::unique_ptr<SpoolFile> incomingSpool_;
+    DocumentOrigin incomingOrigin_;
     bool latestFromInput_ = false;
-    std::chrono::steady_clock::time_point incomingStarted_;
     std::unique_ptr<WalkFeed> feed_;
     bool opened_ = false;
     WalkEnd end_;
-    std::string fileName_;
-    // What standard input gave, while the document held reads it.
-    std::unique_ptr<SpoolFile> spool_;
-    bool fromInput_ = false;
-    std::uint64_t bytes_ = 0;
-    Compression compression_ = Compression::None;
-    std::uint64_t compressedBytes_ = 0;
-    std::chrono::steady_clock::time_point started_;
     std::chrono::steady_clock::time_point ended_;
 };
 

@@ -43,7 +43,6 @@ class TreeModel final : public QAbstractItemModel {
 public:
     explicit TreeModel(Document& document, QObject* parent = nullptr);
 
-    Document& document() { return document_; }
     NodeStore& store() { return document_.store(); }
     const NodeStore& store() const { return document_.store(); }
     void setImages(const TImageList* images);
