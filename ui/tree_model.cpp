@@ -10,7 +10,7 @@ QString TTreeNode::Text() const {
 }
 
 TreeModel::TreeModel(Document& document, QObject* parent)
-    : QAbstractItemModel(parent), document_(document), store_(document.store()) {
+    : QAbstractItemModel(parent), document_(document) {
     auto* events = new DocumentEvents(document_, this);
     connect(events, &DocumentEvents::sliceBegan, this, [this] { beginUpdate(); });
     connect(events, &DocumentEvents::sliceEnded, this,
@@ -40,7 +40,7 @@ TTreeNode TreeModel::addNode(TTreeNode parent, Add add) {
     const NodeStore::Id p = storeParent(parent);
     if (updateDepth_ == 0) {
         announceWaitingRoots();
-        const int row = static_cast<int>(store_.childCount(p));
+        const int row = static_cast<int>(store().childCount(p));
         beginInsertRows(indexOf(p), row, row);
         const NodeStore::Id id = add(p);
         scanned_ = id + 1;
@@ -89,21 +89,21 @@ void TreeModel::noteAdded(NodeStore::Id parent) {
 
 // The nodes added since the last look, whoever added them.
 void TreeModel::noteAddedSinceScan() {
-    const auto size = static_cast<NodeStore::Id>(store_.size());
+    const auto size = static_cast<NodeStore::Id>(store().size());
     for (NodeStore::Id id = scanned_; id < size; ++id) {
-        noteAdded(store_.parent(id));
+        noteAdded(store().parent(id));
     }
     scanned_ = size;
 }
 
 void TreeModel::beginUpdate() {
     if (updateDepth_++ == 0 && !rootsWaiting_) {
-        firstUnannounced_ = static_cast<NodeStore::Id>(store_.size());
+        firstUnannounced_ = static_cast<NodeStore::Id>(store().size());
     }
 }
 
 void TreeModel::announce(NodeStore::Id parent) {
-    const auto total = static_cast<int>(store_.childCount(parent));
+    const auto total = static_cast<int>(store().childCount(parent));
     const auto added = static_cast<int>(pendingCounts_[parent]);
     beginInsertRows(indexOf(parent), total - added, total - 1);
     pendingCounts_.erase(parent);
@@ -132,9 +132,9 @@ void TreeModel::endUpdate(bool rootsMayWait) {
     if (rootsWaiting_) {
         // Everything from the first waiting root on is created under waiting roots.
         pendingParents_.push_back(NodeStore::kNone);
-        firstUnannounced_ = store_.child(NodeStore::kNone, static_cast<std::uint32_t>(rowCount()));
+        firstUnannounced_ = store().child(NodeStore::kNone, static_cast<std::uint32_t>(rowCount()));
     } else {
-        firstUnannounced_ = static_cast<NodeStore::Id>(store_.size());
+        firstUnannounced_ = static_cast<NodeStore::Id>(store().size());
     }
 }
 
@@ -160,14 +160,14 @@ void TreeModel::forgetPending() {
 }
 
 std::size_t TreeModel::announcedNodes() const {
-    return updateDepth_ > 0 || rootsWaiting_ ? firstUnannounced_ : store_.size();
+    return updateDepth_ > 0 || rootsWaiting_ ? firstUnannounced_ : store().size();
 }
 
 QModelIndex TreeModel::indexOf(NodeStore::Id id) const {
     if (id == NodeStore::kNone) {
         return {};
     }
-    return createIndex(static_cast<int>(store_.row(id)), 0, static_cast<quintptr>(id));
+    return createIndex(static_cast<int>(store().row(id)), 0, static_cast<quintptr>(id));
 }
 
 NodeStore::Id TreeModel::idOf(const QModelIndex& index) const {
@@ -178,7 +178,7 @@ QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) con
     if (column != 0 || row < 0 || row >= rowCount(parent)) {
         return {};
     }
-    const NodeStore::Id id = store_.child(idOf(parent), static_cast<std::uint32_t>(row));
+    const NodeStore::Id id = store().child(idOf(parent), static_cast<std::uint32_t>(row));
     return createIndex(row, 0, static_cast<quintptr>(id));
 }
 
@@ -186,7 +186,7 @@ QModelIndex TreeModel::parent(const QModelIndex& child) const {
     if (!child.isValid()) {
         return {};
     }
-    return indexOf(store_.parent(idOf(child)));
+    return indexOf(store().parent(idOf(child)));
 }
 
 int TreeModel::rowCount(const QModelIndex& parent) const {
@@ -194,7 +194,7 @@ int TreeModel::rowCount(const QModelIndex& parent) const {
         return 0;
     }
     const NodeStore::Id id = idOf(parent);
-    std::uint32_t count = store_.childCount(id);
+    std::uint32_t count = store().childCount(id);
     if (id == NodeStore::kNone ? !pendingCounts_.empty() : pendingNodes_ > 0) {
         if (const auto it = pendingCounts_.find(id); it != pendingCounts_.end()) {
             count -= it->second;
@@ -258,9 +258,9 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
     const NodeStore::Id id = idOf(index);
     switch (role) {
         case Qt::DisplayRole:
-            return shownCaption(store_, id);
+            return shownCaption(store(), id);
         case Qt::DecorationRole:
-            return icon(store_.imageIndex(id), store_.selectedIndex(id));
+            return icon(store().imageIndex(id), store().selectedIndex(id));
         default:
             return {};
     }

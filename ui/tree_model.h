@@ -86,7 +86,6 @@ private:
     QIcon icon(int imageIndex, int selectedIndex) const;
 
     Document& document_;
-    const NodeStore& store_;
     const TImageList* images_ = nullptr;
     int updateDepth_ = 0;
     bool rootsWaiting_ = false;
