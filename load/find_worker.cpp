@@ -35,13 +35,16 @@ void FindWorker::start() {
 
 std::uint64_t FindWorker::find(std::u16string_view text, NodeStore::Snapshot nodes, Id from,
                                bool forward, const FindOptions& options) {
-    // Made before taking the lock: for a long text it takes a moment.
-    std::shared_ptr<const NodeMatcher> matcher;
+    // Made without the lock, which the worker takes between nodes: compiling a pattern or
+    // folding a long text takes a moment. Only this thread changes what is compared here.
+    bool changed = false;
     {
         std::lock_guard lock(mutex_);
-        if (!matcher_ || text != text_ || options != options_) {
-            matcher = makeNodeMatcher(text, options);
-        }
+        changed = !matcher_ || text != text_ || options != options_;
+    }
+    std::shared_ptr<const NodeMatcher> matcher;
+    if (changed) {
+        matcher = makeNodeMatcher(text, options);
     }
     start();
     std::lock_guard lock(mutex_);

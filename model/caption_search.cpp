@@ -152,8 +152,9 @@ bool CaptionSearch::matches(const CaptionParts& caption, const std::atomic<bool>
     return false;
 }
 
+// A search in values never reads names, so shared names cannot make a block worth a look.
 bool CaptionSearch::sharedNamesMayMatch(const NodeStore::Snapshot& nodes) const {
-    return filter_.usable() &&
+    return filter_.usable() && scope_ != FindScope::Values &&
            nodes.scanSharedNames([this](const unsigned char* bytes, std::size_t size) {
                return filter_.mayHold(bytes, size);
            });

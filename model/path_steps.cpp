@@ -3,14 +3,11 @@
 #include <string>
 
 #include "platform/exception.h"
+#include "platform/json/char_classes.h"
 #include "platform/text/utf8.h"
 
 namespace tarvo {
 namespace {
-
-bool isDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
 
 class StepParser {
 public:
@@ -68,7 +65,7 @@ private:
         if (peek() == u'-') {
             fail("Indices count from 0", pos_);
         }
-        if (!isDigit(peek())) {
+        if (!IsDigit(peek())) {
             failFound("Expected an index after \"[\"");
         }
         const std::uint32_t value = digits(open);
@@ -79,7 +76,7 @@ private:
 
     std::uint32_t digits(std::size_t stepStart) {
         std::uint64_t value = 0;
-        while (isDigit(peek())) {
+        while (IsDigit(peek())) {
             value = value * 10 + (peek() - u'0');
             if (value > UINT32_MAX) {
                 fail("Index too large", stepStart);
@@ -117,7 +114,7 @@ private:
         if (c == u'*' || c == u'?' || c == u':') {
             fail("Wildcards, filters and slices select many nodes; a path leads to one", pos_);
         }
-        if (!isDigit(c) && c != u'-') {
+        if (!IsDigit(c) && c != u'-') {
             failFound("Expected an index or a quoted name after \"[\"");
         }
         pos_ = open;
@@ -180,18 +177,11 @@ private:
     char16_t hexUnit(std::size_t escape) {
         unsigned value = 0;
         for (int i = 0; i < 4; ++i) {
-            const char16_t c = peek();
-            unsigned digit = 0;
-            if (isDigit(c)) {
-                digit = c - u'0';
-            } else if (c >= u'a' && c <= u'f') {
-                digit = c - u'a' + 10;
-            } else if (c >= u'A' && c <= u'F') {
-                digit = c - u'A' + 10;
-            } else {
+            const int digit = HexDigit(peek());
+            if (digit < 0) {
                 fail("Expected four hexadecimal digits after \\u", escape);
             }
-            value = value * 16 + digit;
+            value = value * 16 + static_cast<unsigned>(digit);
             ++pos_;
         }
         return static_cast<char16_t>(value);
@@ -304,13 +294,13 @@ private:
 
     static PathStep pointerStep(std::u16string token) {
         const bool number = !token.empty() && token.size() <= 10 &&
-                            (token == u"0" || (token[0] != u'0' && isDigit(token[0])));
+                            (token == u"0" || (token[0] != u'0' && IsDigit(token[0])));
         if (!number) {
             return PathStep::member(std::move(token));
         }
         std::uint64_t value = 0;
         for (const char16_t c : token) {
-            if (!isDigit(c)) {
+            if (!IsDigit(c)) {
                 return PathStep::member(std::move(token));
             }
             value = value * 10 + (c - u'0');
@@ -328,11 +318,11 @@ private:
 
 // A name jq and JSONPath take after "." without quotes.
 bool isIdentifier(std::u16string_view name) {
-    if (name.empty() || isDigit(name[0])) {
+    if (name.empty() || IsDigit(name[0])) {
         return false;
     }
     for (const char16_t c : name) {
-        if (!(isDigit(c) || c == u'_' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+        if (!(IsDigit(c) || c == u'_' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
               c >= 0x80)) {
             return false;
         }

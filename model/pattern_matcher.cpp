@@ -14,6 +14,8 @@ constexpr NodeStore::Id kBlock = 256;
 // pattern with many alternatives over a long text.
 constexpr std::size_t kJitStackStart = std::size_t{32} << 10;
 constexpr std::size_t kJitStackMax = std::size_t{1} << 20;
+// The joined texts of a caption are kept for the next node up to this many units.
+constexpr std::size_t kJoinedKept = std::size_t{1} << 20;
 
 PCRE2_SPTR units(std::u16string_view text) {
     return reinterpret_cast<PCRE2_SPTR>(text.data());
@@ -122,7 +124,12 @@ bool PatternMatcher::matches(const CaptionParts& texts, const std::atomic<bool>&
     for (std::size_t i = 0; i < texts.count; ++i) {
         texts.parts[i].appendTo(joined);
     }
-    return matchesText(joined);
+    const bool matched = matchesText(joined);
+    // The worker outlives documents: it keeps no room one huge caption needed.
+    if (joined.capacity() > kJoinedKept) {
+        std::u16string().swap(joined);
+    }
+    return matched;
 }
 
 bool PatternMatcher::matches(const NodeStore::Snapshot& nodes, Id id,

@@ -15,7 +15,8 @@ namespace tarvo {
 // literally, with case respected or ignored (by Unicode's rules) and, for whole words, no
 // letter, digit or "_" just before or after the match. A text's unpaired surrogates match
 // nothing but never stop a search. Every node is read, as no byte filter can tell what a
-// pattern needs.
+// pattern needs, and `stop` is looked at between nodes only: a node's texts are matched
+// whole.
 class PatternMatcher final : public NodeMatcher {
 public:
     // Raises EFindPattern when `text`, taken as `options` say, does not compile.

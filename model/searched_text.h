@@ -23,13 +23,6 @@ struct CaptionParts {
     }
 };
 
-// The node's caption in pieces.
-inline CaptionParts captionParts(const NodeStore::Snapshot& nodes, NodeStore::Id id) {
-    CaptionParts caption;
-    putNodeCaption(nodes, id, caption);
-    return caption;
-}
-
 // An object's name: its path less the caption of the object around it and the "." joining
 // them, as a value's name is (convert/value_name.h); `parentCaptionLength` is 0 under a
 // root object, whose members' names keep their whole path.
@@ -65,12 +58,12 @@ void putSearchedValue(Put&& put, const Text& name, const Text& text, ValueKind k
 // the node has none (an object's value, a root object's name), so that it matches nothing.
 template <typename Nodes>
 bool searchedParts(const Nodes& nodes, NodeStore::Id id, FindScope scope, CaptionParts& parts) {
-    if (nodes.isValue(id)) {
-        putSearchedValue(parts, nodes.name(id), nodes.text(id), nodes.kind(id), scope);
+    if (scope == FindScope::Both) {
+        putNodeCaption(nodes, id, parts);
         return true;
     }
-    if (scope == FindScope::Both) {
-        parts(nodes.objectCaption(id));
+    if (nodes.isValue(id)) {
+        putSearchedValue(parts, nodes.name(id), nodes.text(id), nodes.kind(id), scope);
         return true;
     }
     const NodeStore::Id parent = nodes.parent(id);
