@@ -30,8 +30,6 @@ public:
 
     // The file's format, read from its first bytes when they have not been read yet.
     Compression compression();
-    // How many bytes of the file were read so far: for a compressed file, of its data.
-    std::uint64_t fileBytesRead() const { return fileRead_; }
 
     InputFile& file() { return *file_; }
     // Closes an owned file; closed, the text ends.

@@ -13,10 +13,6 @@
 
 namespace tarvo {
 
-namespace {
-
-// The system's text for an error number, without trailing white space, line breaks and
-// full stops, so that it can end a sentence of ours.
 std::string systemReason(int error) {
     char buffer[256];
     std::string reason = strerror_r(error, buffer, sizeof buffer);
@@ -27,6 +23,8 @@ std::string systemReason(int error) {
     }
     return reason;
 }
+
+namespace {
 
 [[noreturn]] void raiseOpenError(const std::string& fullPath, int error) {
     throw EFOpenError("Cannot open file \"" + fullPath + "\". " + systemReason(error));

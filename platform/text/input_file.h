@@ -6,6 +6,10 @@
 
 namespace tarvo {
 
+// The system's text for an error number, without trailing white space, line breaks and
+// full stops, so that it can end a sentence of ours. Safe on any thread.
+std::string systemReason(int error);
+
 // How messages name a file: its absolute path with "." and ".." resolved (links are not
 // followed), or `fileName` itself when the working folder is unknown.
 std::string fullPathOf(const std::string& fileName);

@@ -6,18 +6,14 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "platform/exception.h"
+#include "platform/text/input_file.h"
 
 namespace tarvo {
 
 namespace {
-
-std::string systemReason(int error) {
-    return std::strerror(error);
-}
 
 void writeAll(int descriptor, const char* data, std::size_t size) {
     while (size > 0) {
@@ -39,7 +35,7 @@ void writeAll(int descriptor, const char* data, std::size_t size) {
 SpoolFile::SpoolFile(int descriptor, const std::function<void()>& waiting) {
     const char* folder = std::getenv("TMPDIR");
     std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/tarvo-input-XXXXXX";
-    const int file = ::mkstemp(pattern.data());
+    const int file = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (file < 0) {
         throw Exception("Cannot keep standard input in a temporary file. " + systemReason(errno));
     }
