@@ -362,11 +362,7 @@ void FindBar::nodeCollapsed(const QModelIndex& index) {
 // nothing, or a pattern that does not compile, tints its background.
 void FindBar::setNothingFound(bool nothing) {
     nothingFound_ = nothing;
-    const bool warn = nothing || !patternError_.isEmpty();
-    QPalette palette = field_->palette();
-    palette.setColor(QPalette::Base,
-                     warn ? warningBase(this->palette()) : this->palette().color(QPalette::Base));
-    field_->setPalette(palette);
+    setFieldWarning(*field_, palette(), nothing || !patternError_.isEmpty());
 }
 
 }  // namespace tarvo

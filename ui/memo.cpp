@@ -176,7 +176,11 @@ MemoPos TMemo::posAt(QPoint point) const {
     }
     const int line = std::clamp(firstVisibleLine() + (point.y() - kMargin) / lineHeight(), 0,
                                 lines_->Count() - 1);
-    return {line, columnAt(lines_->Strings(line), point.x() - kMargin + horizontalOffset())};
+    const qreal x = point.x() - kMargin + horizontalOffset();
+    // The column at x lies within x characters of the start (none is narrower than a
+    // pixel), so only that much of a long line is fetched.
+    const auto needed = static_cast<qsizetype>(std::max<qreal>(0, x)) + kPiece + 1;
+    return {line, columnAt(lines_->Strings(line, needed), x)};
 }
 
 void TMemo::paintEvent(QPaintEvent*) {

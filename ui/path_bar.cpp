@@ -179,10 +179,7 @@ void PathBar::fail(const QString& failure) {
 // assistive technology reads as the field's description.
 void PathBar::setFailure(const QString& failure) {
     failure_ = failure;
-    QPalette palette = field_->palette();
-    palette.setColor(QPalette::Base, failure.isEmpty() ? this->palette().color(QPalette::Base)
-                                                       : warningBase(this->palette()));
-    field_->setPalette(palette);
+    setFieldWarning(*field_, palette(), !failure.isEmpty());
     field_->setToolTip(failure);
     field_->setAccessibleDescription(failure);
 }

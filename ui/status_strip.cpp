@@ -58,6 +58,9 @@ StatusStrip::StatusStrip(QWidget* parent) : QLabel(parent) {
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Selectable text alone takes the focus only by a click.
     setFocusPolicy(Qt::StrongFocus);
+    // A focus stop with a name even while it shows nothing; the whole text is read as its
+    // description, never the elided one shown.
+    setAccessibleName(QStringLiteral("Status"));
     setWordWrap(false);
     // The strip takes what room it is given; it never widens the pane for a long text.
     setMinimumWidth(1);
@@ -89,6 +92,7 @@ void StatusStrip::ShowProgress(std::function<QString()> progress) {
 
 void StatusStrip::show(const QString& text, bool warning, bool link) {
     text_ = text;
+    setAccessibleDescription(text);
     warning_ = warning;
     // Only the text colour is set; everything else comes from the window.
     QPalette colours;

@@ -15,4 +15,10 @@ QColor warningBase(const QPalette& palette) {
                   mix(base.blue(), warning.blue()));
 }
 
+void setFieldWarning(QWidget& field, const QPalette& window, bool warn) {
+    QPalette palette = field.palette();
+    palette.setColor(QPalette::Base, warn ? warningBase(window) : window.color(QPalette::Base));
+    field.setPalette(palette);
+}
+
 }  // namespace tarvo

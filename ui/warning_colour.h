@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPalette>
+#include <QWidget>
 
 namespace tarvo {
 
@@ -14,5 +15,9 @@ QColor warningColour(const QPalette& palette);
 
 // A background for a field that warns: the palette's base colour tinted red.
 QColor warningBase(const QPalette& palette);
+
+// Tints `field`'s background with warningBase of `window` (the palette the field would
+// otherwise take its base colour from) while `warn` holds.
+void setFieldWarning(QWidget& field, const QPalette& window, bool warn);
 
 }  // namespace tarvo
