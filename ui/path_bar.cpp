@@ -40,6 +40,15 @@ PathBar::PathBar(QWidget* parent, TTreeView* tree) : QWidget(parent), tree_(tree
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(field_);
     connect(field_, &QLineEdit::textEdited, this, &PathBar::textEdited);
+    // Enter reaches the field as returnPressed also while the offered names have the
+    // keyboard; a name chosen among them is taken first.
+    connect(field_, &QLineEdit::returnPressed, this, [this] {
+        QAbstractItemView* offered = completer_->popup();
+        if (offered->isVisible() && offered->currentIndex().isValid()) {
+            field_->setText(offered->currentIndex().data().toString());
+        }
+        go();
+    });
 
     auto* key = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), parent->window());
     key->setContext(Qt::WindowShortcut);
@@ -74,10 +83,6 @@ void PathBar::close() {
 bool PathBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == field_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            go();
-            return true;
-        }
         if (key->key() == Qt::Key_Escape) {
             close();
             return true;

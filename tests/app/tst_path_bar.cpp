@@ -34,6 +34,7 @@ private slots:
     void showsTheSelectedNodesPath();
     void offersMemberNames_data();
     void offersMemberNames();
+    void enterGoesWhileNamesAreOffered();
     void ctrlVInTheFieldPastesTheText();
 
 private:
@@ -232,6 +233,21 @@ void PathBarTest::offersMemberNames() {
     auto* model = qobject_cast<QStringListModel*>(field()->completer()->model());
     QVERIFY(model);
     QCOMPARE(model->stringList(), offered);
+}
+
+// While the offered names show, their list has the keyboard: Enter still goes to the
+// typed path, at once.
+void PathBarTest::enterGoesWhileNamesAreOffered() {
+    load(kFeatures);
+    QTest::keyClick(form_.get(), Qt::Key_L, Qt::ControlModifier);
+    QTest::keyClicks(field(), ".features[0].properties.name");
+    QWidget* offered = field()->completer()->popup();
+    QTRY_VERIFY(offered->isVisible());
+    QTest::keyClick(offered, Qt::Key_Return);
+    QCOMPARE(form_->PathBar1->Failure(), QString());
+    QCOMPARE(field()->text(), QString("features[0].properties.name"));
+    QTest::keyClick(field(), Qt::Key_Escape);
+    QCOMPARE(copiedPath(), QString("features[0].properties.name"));
 }
 
 void PathBarTest::ctrlVInTheFieldPastesTheText() {
