@@ -81,6 +81,12 @@ void PathBar::close() {
 }
 
 bool PathBar::eventFilter(QObject* watched, QEvent* event) {
+    // The node a path reached, or the deepest one found, shows in the tree while the field
+    // keeps the focus.
+    if (watched == field_ &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        tree_->ShowSelectionUnfocused(event->type() == QEvent::FocusIn);
+    }
     if (watched == field_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {

@@ -246,6 +246,11 @@ void PathBarTest::enterGoesWhileNamesAreOffered() {
     QTest::keyClick(offered, Qt::Key_Return);
     QCOMPARE(form_->PathBar1->Failure(), QString());
     QCOMPARE(field()->text(), QString("features[0].properties.name"));
+    // The node shows selected in the tree while the field keeps the focus.
+    QVERIFY(field()->hasFocus());
+    TTreeView* tree = form_->TreeView1;
+    QCOMPARE(tree->palette().color(QPalette::Inactive, QPalette::Highlight),
+             tree->palette().color(QPalette::Active, QPalette::Highlight));
     QTest::keyClick(field(), Qt::Key_Escape);
     QCOMPARE(copiedPath(), QString("features[0].properties.name"));
 }
