@@ -10,10 +10,40 @@
 #include "convert/node_texts.h"
 #include "load/file_readers.h"
 #include "load/handoff_queue.h"
+#include "platform/text/input_file.h"
 #include "platform/text/string_reader.h"
 #include "platform/text/utf8.h"
 
 namespace tarvo {
+
+namespace {
+
+// A failure to read the file standard input was kept in, told of standard input: the
+// temporary file is no name the user knows.
+[[noreturn]] void raiseForInput(const Exception& failure, const std::string& spoolPath) {
+    std::string message = failure.what();
+    const std::string named = "file \"" + fullPathOf(spoolPath) + "\"";
+    if (const std::size_t at = message.find(named); at != std::string::npos) {
+        message.replace(at, named.size(), "standard input");
+    }
+    throw Exception(message);
+}
+
+// The reader pair over the file `origin` names, or over its spool.
+FileReaders openOriginReaders(const DocumentOrigin& origin, const std::atomic<bool>& stopping) {
+    if (!origin.spool) {
+        return openFileReaders(origin.fileName, stopping);
+    }
+    try {
+        return openFileReaders(origin.spool->path(), stopping);
+    } catch (const EHandOffStopped&) {
+        throw;
+    } catch (const Exception& failure) {
+        raiseForInput(failure, origin.spool->path());
+    }
+}
+
+}  // namespace
 
 Document::Document(WalkFeed::Post post) : post_(std::move(post)) {}
 
@@ -97,8 +127,8 @@ void Document::open(DocumentSource source) {
                 }
             });
         }
+        FileReaders readers = openOriginReaders(origin, stopping);
         const std::string& path = origin.spool ? origin.spool->path() : origin.fileName;
-        FileReaders readers = openFileReaders(path, stopping);
         std::error_code error;
         const std::uintmax_t size = std::filesystem::file_size(path, error);
         origin.bytes = error ? 0 : size;

@@ -183,6 +183,16 @@ void OpenWaysTest::dashReadsStandardInput() {
     waitForWalk();
     QCOMPARE(treeOutline(form_->TreeView1->Model()), kDocumentTree);
     QCOMPARE(form_->StatusStrip1->FullText(), QString("Nothing loaded from standard input."));
+
+    // A failure names standard input, not the temporary file it was kept in.
+    readFrom(writeFile("cut.json.gz", kDocumentGzip.left(20)));
+    BoxSeen seen;
+    closeNextBox(seen);
+    runHandler(form_.get(), [&] { form_->openNamedFile("-"); });
+    waitForWalk();
+    QTRY_COMPARE(seen.title, QString("Tarvo"));
+    QCOMPARE(seen.text, QString("Cannot decompress standard input. The gzip data ends early."));
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), kDocumentTree);
     ::dup2(savedInput, STDIN_FILENO);
     ::close(savedInput);
 }
