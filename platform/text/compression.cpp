@@ -9,8 +9,6 @@ using namespace std::string_view_literals;
 // gzip: its two-byte mark and deflate, the one method gzip has.
 constexpr std::string_view kGzipMark = "\x1F\x8B\x08"sv;
 constexpr std::string_view kZstdMark = "\x28\xB5\x2F\xFD"sv;
-// A skippable zstd frame, as pzstd writes first: its magic's first byte is 0x50 to 0x5F.
-constexpr std::string_view kZstdSkippableMark = "\x2A\x4D\x18"sv;
 constexpr std::string_view kXzMark = "\xFD\x37\x7A\x58\x5A\x00"sv;
 // bzip2: "BZh", a level digit, then the mark of a block (the digits of pi) or of the end of
 // an empty stream (those of the square root of pi).
@@ -33,9 +31,7 @@ Compression compressionOf(std::string_view firstBytes) {
     if (firstBytes.starts_with(kGzipMark)) {
         return Compression::Gzip;
     }
-    if (firstBytes.starts_with(kZstdMark) ||
-        (!firstBytes.empty() && (firstBytes[0] & 0xF0) == 0x50 &&
-         firstBytes.substr(1).starts_with(kZstdSkippableMark))) {
+    if (firstBytes.starts_with(kZstdMark)) {
         return Compression::Zstd;
     }
     if (firstBytes.starts_with(kXzMark)) {

@@ -246,10 +246,6 @@ TEST(DecompressingFeedTest, OnlyTheFirstBytesTellACompressedFile) {
         {"\x1F\x8B\x08\x00"s, Compression::Gzip},
         {"\x1F\x8B"s, Compression::None},
         {"\x28\xB5\x2F\xFD"s, Compression::Zstd},
-        // pzstd starts with a skippable frame, of magic 0x184D2A50 to 0x184D2A5F.
-        {"\x50\x2A\x4D\x18\x04\x00\x00\x00"s, Compression::Zstd},
-        {"\x5F\x2A\x4D\x18"s, Compression::Zstd},
-        {"\x60\x2A\x4D\x18"s, Compression::None},
         {"\xFD\x37\x7A\x58\x5A\x00"s, Compression::Xz},
         {"\xFD\x37\x7A\x58\x5A"s, Compression::None},
         {"BZh91AY&SY", Compression::Bzip2},
