@@ -40,6 +40,15 @@ void AppendIndex(BasicUnitBuffer<Unit>& path, std::int64_t index) {
     path.append(d, static_cast<std::size_t>(std::end(text) - d));
 }
 
+// The characters a value may start with.
+bool StartsValue(char16_t c) {
+    return c == u'{' || c == u'[' || c == u'"' || c == u'\'' || (c >= u'0' && c <= u'9') ||
+           c == u'-' || c == u'.' || c == u't' || c == u'f' || c == u'n' || c == u'u' ||
+           c == u'N' || c == u'I';
+}
+
+constexpr const char* kAdditionalText =
+    "Additional text encountered after finished reading JSON content";
 constexpr const char* kUnexpectedValue = "Unexpected character encountered while parsing value";
 constexpr const char* kUnterminatedComment = "Unexpected end while parsing comment.";
 constexpr const char* kConstructorEnd = "Unexpected end while parsing constructor.";
@@ -65,21 +74,29 @@ std::string readerMessage(const std::string& what, std::u16string_view path, std
 }  // namespace
 
 EJsonReaderException::EJsonReaderException(const std::string& what, std::u16string_view path,
-                                           std::int64_t line, std::int64_t position)
+                                           std::int64_t line, std::int64_t position,
+                                           bool valueOnLaterLine)
     : Exception(readerMessage(what, path, line, position)),
       what_(what),
       path_(path),
       line_(line),
-      position_(position) {}
+      position_(position),
+      valueOnLaterLine_(valueOnLaterLine) {}
 
 template <typename Unit>
-BasicJsonTextReader<Unit>::BasicJsonTextReader(BasicTextReader<Unit>& input) : input_(input) {
+BasicJsonTextReader<Unit>::BasicJsonTextReader(BasicTextReader<Unit>& input, TextForm form)
+    : input_(input), records_(form == TextForm::Records) {
     cur_ = input_.Data();
     tok_ = cur_;
-    end_ = cur_ + input_.Size();
+    end_ = inputEnd_ = cur_ + input_.Size();
     // A reader holding the whole text never finds more: asking it would only cost a count
     // of lines over text that is never released.
-    exhausted_ = input.HoldsWholeText();
+    exhausted_ = inputExhausted_ = input.HoldsWholeText();
+    if (records_) {
+        current_ = TLevel{TContainer::Records, -1, 0};
+        expect_ = TExpect::RecordStart;
+        LimitToLine(cur_);
+    }
 }
 
 template <typename Unit>
@@ -94,11 +111,55 @@ std::size_t BasicJsonTextReader<Unit>::Depth() const {
 
 template <typename Unit>
 bool BasicJsonTextReader<Unit>::Read() {
+    if (records_) {
+        return ReadRecord();
+    }
+    return ReadToken();
+}
+
+template <typename Unit>
+bool BasicJsonTextReader<Unit>::ReadRecord() {
+    for (;;) {
+        try {
+            if (ReadToken()) {
+                return true;
+            }
+            if (closing_ != 0) {
+                static constexpr TJsonToken kEnds[] = {
+                    TJsonToken::None, TJsonToken::EndObject, TJsonToken::EndArray,
+                    TJsonToken::EndConstructor, TJsonToken::None};
+                --closing_;
+                EndContainer(kEnds[static_cast<int>(current_.type)]);
+                return true;
+            }
+            if (current_.type != TContainer::Records) {
+                FailAtEnd("Unexpected end of line while reading the record.");
+            }
+            if (!NextLine()) {
+                current_ = TLevel{TContainer::None, -1, 0};
+                path_.resize(0);
+                expect_ = TExpect::Ended;
+                token_ = TJsonToken::None;
+                value_.SetEmpty();
+                return false;
+            }
+        } catch (const EJsonReaderException& error) {
+            FailRecord(error);
+        }
+    }
+}
+
+// False when nothing more can be read: the input is exhausted, which ends the reading, or,
+// read as records, the line.
+template <typename Unit>
+[[gnu::always_inline]] inline bool BasicJsonTextReader<Unit>::ReadToken() {
     for (;;) {
         if (expect_ == TExpect::Ended || !SkipWhiteSpace()) {
-            expect_ = TExpect::Ended;
-            token_ = TJsonToken::None;
-            value_.SetEmpty();
+            if (!records_) {
+                expect_ = TExpect::Ended;
+                token_ = TJsonToken::None;
+                value_.SetEmpty();
+            }
             return false;
         }
         const Unit c = *cur_;
@@ -115,17 +176,88 @@ bool BasicJsonTextReader<Unit>::Read() {
                     ++cur_;
                     expect_ = current_.type == TContainer::Object  ? TExpect::Member
                               : current_.type == TContainer::Array ? TExpect::Element
-                                                                   : TExpect::Argument;
+                                                                   : AfterOtherComma();
                     continue;
                 }
                 [[fallthrough]];
             case TExpect::Nothing:
                 ReadClosing(c);
                 return true;
+            case TExpect::RecordStart:
+                return ReadRecordValue(c);
             default:
                 return ReadValue(c);
         }
     }
+}
+
+// A comma in a constructor, or after a record, which ends its line's value.
+template <typename Unit>
+auto BasicJsonTextReader<Unit>::AfterOtherComma() -> TExpect {
+    if (current_.type == TContainer::Records) {
+        Fail(Found(kAdditionalText, u','), cur_ - 1);
+    }
+    return TExpect::Argument;
+}
+
+template <typename Unit>
+bool BasicJsonTextReader<Unit>::ReadRecordValue(Unit c) {
+    StartRecord();
+    return ReadValue(c);
+}
+
+// Numbers the line's record: its path is "[k]".
+template <typename Unit>
+void BasicJsonTextReader<Unit>::StartRecord() {
+    ++current_.position;
+    path_.resize(0);
+    AppendIndex(path_, current_.position);
+    lineNumbered_ = true;
+}
+
+// Notes the failed line, which counts as a record, and passes over the rest of it; the
+// containers it opened are closed next.
+template <typename Unit>
+void BasicJsonTextReader<Unit>::FailRecord(const EJsonReaderException& error) {
+    if (!lineNumbered_) {
+        StartRecord();
+    }
+    const TLevel& records = stack_.empty() ? current_ : stack_.front();
+    failures_.add({records.position, error.Line(), error.Position(), error.What()});
+    closing_ = stack_.size();
+    while (!exhausted_) {
+        cur_ = tok_ = end_;
+        ReadMoreInput();
+    }
+    cur_ = tok_ = end_;
+    expect_ = TExpect::Separator;
+}
+
+// Moves past the LF that ends the line; false at the end of the input.
+template <typename Unit>
+bool BasicJsonTextReader<Unit>::NextLine() {
+    if (end_ == inputEnd_) {
+        return false;
+    }
+    cur_ = tok_ = end_ + 1;
+    lineNumbered_ = false;
+    expect_ = TExpect::RecordStart;
+    LimitToLine(cur_);
+    return true;
+}
+
+template <typename Unit>
+void BasicJsonTextReader<Unit>::LimitToLine(const Unit* from) {
+    const Unit* const lf = std::find(from, inputEnd_, Unit{u'\n'});
+    end_ = lf;
+    exhausted_ = lf != inputEnd_ || inputExhausted_;
+}
+
+template <typename Unit>
+void BasicJsonTextReader<Unit>::NoteRootEnd() {
+    TLineCount where = lines_;
+    CountLines(where, input_.Data(), cur_);
+    rootEndLine_ = where.line;
 }
 
 template <typename Unit>
@@ -160,7 +292,7 @@ bool BasicJsonTextReader<Unit>::ReadValue(Unit c) {
             return true;
         case u',':
             // An empty slot; the comma stays to separate it from what follows.
-            if (expect_ == TExpect::RootValue) {
+            if (expect_ == TExpect::RootValue || expect_ == TExpect::RecordStart) {
                 break;
             }
             value_.SetEmpty();
@@ -275,9 +407,10 @@ bool BasicJsonTextReader<Unit>::ReadMember(Unit c) {
 
 template <typename Unit>
 void BasicJsonTextReader<Unit>::ReadClosing(Unit c) {
+    // After the root value, or a record's, nothing but white space and comments may follow.
     if (expect_ == TExpect::Nothing) {
-        Fail(Found("Additional text encountered after finished reading JSON content", CharAt(cur_)),
-             cur_);
+        anotherValue_ = StartsValue(c);
+        Fail(Found(kAdditionalText, CharAt(cur_)), cur_);
     }
     TContainer closes = TContainer::None;
     TJsonToken token = TJsonToken::None;
@@ -295,11 +428,17 @@ void BasicJsonTextReader<Unit>::ReadClosing(Unit c) {
             token = TJsonToken::EndConstructor;
             break;
         default:
+            if (current_.type == TContainer::Records) {
+                Fail(Found(kAdditionalText, CharAt(cur_)), cur_);
+            }
             Fail(Found("After parsing a value an unexpected character was encountered",
                        CharAt(cur_)),
                  cur_);
     }
     if (closes != current_.type) {
+        if (current_.type == TContainer::Records) {
+            Fail(Found(kAdditionalText, CharAt(cur_)), cur_);
+        }
         static constexpr const char* kTokens[] = {"", "EndObject", "EndArray", "EndConstructor"};
         static constexpr const char* kTypes[] = {"None", "Object", "Array", "Constructor"};
         Fail(std::string("JsonToken ") + kTokens[static_cast<int>(closes)] +
@@ -388,8 +527,8 @@ void BasicJsonTextReader<Unit>::ReadMoreInput() {
         // The text reader failed (undecodable bytes) and may have moved its buffer
         // already: nothing more can be read.
         expect_ = TExpect::Ended;
-        exhausted_ = true;
-        cur_ = tok_ = end_ = input_.Data();
+        exhausted_ = inputExhausted_ = true;
+        cur_ = tok_ = end_ = inputEnd_ = input_.Data();
         throw;
     }
     // A reader that finds nothing more may or may not have released the characters.
@@ -400,8 +539,14 @@ void BasicJsonTextReader<Unit>::ReadMoreInput() {
     data = input_.Data();
     tok_ = data + (released ? 0 : consumed);
     cur_ = tok_ + scanned;
-    end_ = data + input_.Size();
-    exhausted_ = !more;
+    inputEnd_ = data + input_.Size();
+    inputExhausted_ = !more;
+    if (records_) {
+        LimitToLine(cur_);
+    } else {
+        end_ = inputEnd_;
+        exhausted_ = inputExhausted_;
+    }
 }
 
 template <typename Unit>
@@ -824,22 +969,29 @@ void BasicJsonTextReader<Unit>::StartContainer(TContainer type, TJsonToken token
 template <typename Unit>
 void BasicJsonTextReader<Unit>::EndContainer(TJsonToken token) {
     path_.resize(current_.pathStart);
+    token_ = token;
+    value_.SetEmpty();
     if (stack_.empty()) {
         current_ = TLevel{TContainer::None, -1, 0};
+        expect_ = TExpect::Nothing;
+        NoteRootEnd();
     } else {
         current_ = stack_.back();
         stack_.pop_back();
+        expect_ = TExpect::Separator;
     }
-    token_ = token;
-    value_.SetEmpty();
-    expect_ = current_.type == TContainer::None ? TExpect::Nothing : TExpect::Separator;
 }
 
 template <typename Unit>
-void BasicJsonTextReader<Unit>::Scalar(TJsonToken token) {
+[[gnu::always_inline]] inline void BasicJsonTextReader<Unit>::Scalar(TJsonToken token) {
     NextIndex();
     token_ = token;
-    expect_ = current_.type == TContainer::None ? TExpect::Nothing : TExpect::Separator;
+    if (current_.type == TContainer::None) [[unlikely]] {
+        expect_ = TExpect::Nothing;
+        NoteRootEnd();
+    } else {
+        expect_ = TExpect::Separator;
+    }
 }
 
 template <typename Unit>
@@ -881,7 +1033,8 @@ void BasicJsonTextReader<Unit>::Raise(const std::string& what, const Unit* at, b
     const std::int64_t position = where.column + (atEnd ? 0 : 1);
     const std::u16string path = Utf16Of(Path());
     expect_ = TExpect::Ended;
-    throw EJsonReaderException(what, path, where.line, position);
+    throw EJsonReaderException(what, path, where.line, position,
+                               anotherValue_ && where.line > rootEndLine_);
 }
 
 template class BasicJsonTextReader<char16_t>;

@@ -10,6 +10,8 @@
 #include "platform/json/json_token.h"
 #include "platform/json/json_value.h"
 #include "platform/json/line_count.h"
+#include "platform/json/record_failures.h"
+#include "platform/json/text_form.h"
 #include "platform/text/text_reader.h"
 #include "platform/text/unit_buffer.h"
 
@@ -43,6 +45,13 @@
 //       float too large for a double is an error, one too small reads as zero.
 // - an input that ends where a value, a member name or a separator may stand, also an
 //   empty one: the reading ends quietly, and Depth() tells how many containers are open.
+//
+// Read as records (JSON Lines), each line holds one value, read as above and numbered like an
+// element of a root array: its path is "[k]", k counting the lines that hold a value or fail
+// from 0. Blank lines and lines of comments alone are passed over. A value stops at its line's
+// LF: a line that ends inside it, or holds more after it, fails. A failing line is noted in
+// Failures(), the containers it left open are closed by their end tokens, and the reading goes
+// on at the next line; Depth() is 0 once the text is read.
 
 namespace tarvo {
 
@@ -53,17 +62,21 @@ namespace tarvo {
 class EJsonReaderException : public Exception {
 public:
     EJsonReaderException(const std::string& what, std::u16string_view path, std::int64_t line,
-                         std::int64_t position);
+                         std::int64_t position, bool valueOnLaterLine = false);
     const std::string& What() const { return what_; }
     std::int64_t Line() const { return line_; }
     std::int64_t Position() const { return position_; }
     const std::u16string& Path() const { return path_; }
+    // The text went on after its value with another value that starts on a later line than
+    // the first one ended: it may be meant as records, one a line.
+    bool ValueOnLaterLine() const { return valueOnLaterLine_; }
 
 private:
     std::string what_;
     std::u16string path_;
     std::int64_t line_;
     std::int64_t position_;
+    bool valueOnLaterLine_;
 };
 
 // Base of the streaming JSON readers: one token at a time, with its kind, value and path,
@@ -96,7 +109,7 @@ using TUtf8JsonReader = BasicJsonReader<char8_t>;
 template <typename Unit>
 class BasicJsonTextReader final : public BasicJsonReader<Unit> {
 public:
-    explicit BasicJsonTextReader(BasicTextReader<Unit>& input);
+    explicit BasicJsonTextReader(BasicTextReader<Unit>& input, TextForm form = TextForm::Document);
     ~BasicJsonTextReader() override;
     BasicJsonTextReader(const BasicJsonTextReader&) = delete;
     BasicJsonTextReader& operator=(const BasicJsonTextReader&) = delete;
@@ -114,6 +127,9 @@ public:
         return path_.view();
     }
     std::size_t Depth() const override;
+    TextForm Form() const { return records_ ? TextForm::Records : TextForm::Document; }
+    // The lines that failed so far, read as records; safe to read while another thread reads.
+    const RecordFailures& Failures() const { return failures_; }
 
 private:
     using BasicJsonReader<Unit>::token_;
@@ -131,9 +147,11 @@ private:
         Argument,       // after "," in a constructor: a value
         Separator,      // after a value inside a container: ",", or the closing bracket
         Nothing,        // after the root value: white space and comments only
+        RecordStart,    // at a line's start, read as records: a value, or nothing
         Ended,          // the input is exhausted or an error was raised
     };
-    enum class TContainer : std::uint8_t { None, Object, Array, Constructor };
+    // Records: the level of the lines, read as records, which holds them as an array does.
+    enum class TContainer : std::uint8_t { None, Object, Array, Constructor, Records };
     // One level of the position model. Its part of the path, from pathStart to the next
     // level's pathStart, is "." and the member name for an object, "[Position]" otherwise.
     struct TLevel {
@@ -141,6 +159,16 @@ private:
         std::int64_t position;
         std::size_t pathStart;
     };
+    bool ReadToken();
+    bool ReadRecord();
+    // Rare ways, kept out of the token loop.
+    [[gnu::noinline]] TExpect AfterOtherComma();
+    [[gnu::noinline]] bool ReadRecordValue(Unit c);
+    void StartRecord();
+    void FailRecord(const EJsonReaderException& error);
+    bool NextLine();
+    void LimitToLine(const Unit* from);
+    [[gnu::cold, gnu::noinline]] void NoteRootEnd();
     bool ReadValue(Unit c);
     bool ReadMember(Unit c);
     void ReadClosing(Unit c);
@@ -167,10 +195,25 @@ private:
     [[noreturn]] void Raise(const std::string& what, const Unit* at, bool atEnd);
 
     const Unit* cur_ = nullptr;
+    // Where the reading stops: the end of what is buffered or, read as records, the current
+    // line's LF when it is buffered.
     const Unit* end_ = nullptr;
     // The start of the token being read: it stays buffered when more text is read.
     const Unit* tok_ = nullptr;
+    // Nothing more to read before end_: the input is exhausted, or the line's LF is at end_.
     bool exhausted_ = false;
+    const Unit* inputEnd_ = nullptr;
+    bool inputExhausted_ = false;
+    const bool records_;
+    // Read as records: the line has its record number; end tokens still to hand out for the
+    // containers a failed line left open.
+    bool lineNumbered_ = false;
+    std::size_t closing_ = 0;
+    RecordFailures failures_;
+    // The line the root value ended on, and whether the failure being raised is another value
+    // after it.
+    std::int64_t rootEndLine_ = 0;
+    bool anotherValue_ = false;
     TExpect expect_ = TExpect::RootValue;
     TLevel current_{TContainer::None, -1, 0};
     std::vector<TLevel> stack_;

@@ -943,5 +943,115 @@ TEST(JsonReaderSuite, ValidDocumentsReadCompletely) {
     EXPECT_GT(valid, 90u);
 }
 
+// Read as records: the tokens, then each failed line as " ![record]line:position".
+std::string RecordsTrace(TTextReader& input) {
+    TJsonTextReader reader(input, TextForm::Records);
+    std::string out = TraceOf(reader);
+    for (const RecordFailure& failure : reader.Failures().detailed()) {
+        out += " ![" + std::to_string(failure.record) + "]" + std::to_string(failure.line) + ":" +
+               std::to_string(failure.position);
+    }
+    EXPECT_EQ(reader.Depth(), 0u);
+    return out;
+}
+
+std::string RecordsTrace(std::u16string_view text) {
+    TStringReader input{std::u16string(text)};
+    return RecordsTrace(input);
+}
+
+const std::vector<TraceCase> kRecordCases = {
+    {"objects", u"{\"a\":1}\n{\"b\":{\"c\":2}}\n",
+     "{@[0] P(a)@[0].a I32(1)@[0].a }@[0] {@[1] P(b)@[1].b {@[1].b P(c)@[1].b.c I32(2)@[1].b.c "
+     "}@[1].b }@[1]"},
+    {"scalars, arrays, blank lines and CR LF", u"1\n\n \t\n\"x\"\r\n[2]\r\n\r\n",
+     "I32(1)@[0] S(x)@[1] [@[2] I32(2)@[2][0] ]@[2]"},
+    {"no LF after the last", u"1\n2", "I32(1)@[0] I32(2)@[1]"},
+    {"comments alone are no record", u"// head\n1 // one\n/* c */ 2",
+     "C( head) I32(1)@[0] C( one)@[0] C( c )@[0] I32(2)@[1]"},
+    {"a failing line keeps what it read", u"{\"a\":1}\n{\"b\":[tru]}\n3",
+     "{@[0] P(a)@[0].a I32(1)@[0].a }@[0] {@[1] P(b)@[1].b [@[1].b ]@[1].b }@[1] I32(3)@[2] "
+     "![1]2:10"},
+    {"a line holding only ]", u"1\n]\n2", "I32(1)@[0] I32(2)@[2] ![1]2:1"},
+    {"a failing first character", u"x\n1", "I32(1)@[1] ![0]1:1"},
+    {"two values on one line", u"1 2\n3", "I32(1)@[0] I32(3)@[1] ![0]1:3"},
+    {"a line that ends inside its record", u"{\"a\":[1,\n2",
+     "{@[0] P(a)@[0].a [@[0].a I32(1)@[0].a[0] ]@[0].a }@[0] I32(2)@[1] ![0]1:8"},
+    {"a string cut at the end", u"1\n\"abc", "I32(1)@[0] ![1]2:4"},
+    {"a line break inside a string", u"\"a\nb\"\n5", "I32(5)@[2] ![0]1:2 ![1]2:1"},
+    {"a comment left open", u"/* c\n1", "I32(1)@[1] ![0]1:4"},
+    {"empty", u"", ""},
+};
+
+TEST(JsonReaderRecords, EachLineAValue) {
+    for (const TraceCase& c : kRecordCases) {
+        EXPECT_EQ(RecordsTrace(c.input), c.trace) << c.name << ": " << Utf8(c.input);
+    }
+    EXPECT_EQ(RecordsTrace(std::u16string(u"1\n\0\n2", 5)), "I32(1)@[0] I32(2)@[2] ![1]2:1");
+}
+
+TEST(JsonReaderRecords, SameTraceForEveryBlockSize) {
+    std::u16string input;
+    for (const TraceCase& c : kRecordCases) {
+        input += c.input;
+        input += u'\n';
+    }
+    const std::string whole = RecordsTrace(input);
+    for (std::size_t step = 1; step <= 31; ++step) {
+        TChunkedReader chunks(input, step);
+        EXPECT_EQ(RecordsTrace(chunks), whole) << "block " << step;
+    }
+}
+
+// A record as long as many blocks reads as one value, as a document would.
+TEST(JsonReaderRecords, LineLongerThanManyBlocks) {
+    std::u16string input = u"[";
+    for (int i = 0; i < 5000; ++i) {
+        input += u"12345,";
+    }
+    input += u"0]\n7\n";
+    TChunkedReader chunks(input, 97);
+    const std::string trace = RecordsTrace(chunks);
+    EXPECT_TRUE(trace.ends_with("I32(0)@[0][5000] ]@[0] I32(7)@[1]")) << trace.substr(0, 200);
+    EXPECT_LT(chunks.largest(), input.size());
+}
+
+TEST(JsonReaderRecords, FailureSaysWhy) {
+    TStringReader input{std::u16string(u"1\n{\"a\":tru}\n2 3\n")};
+    TJsonTextReader reader(input, TextForm::Records);
+    while (reader.Read()) {
+    }
+    const std::vector<RecordFailure> failures = reader.Failures().detailed();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].message, "Error parsing boolean value.");
+    EXPECT_EQ(failures[1].message,
+              "Additional text encountered after finished reading JSON content: 3.");
+    EXPECT_EQ(reader.Failures().count(), 2u);
+    EXPECT_EQ(reader.Failures().record(1), 2);
+}
+
+// A document followed by another value on a later line may be meant as records; one on the
+// same line, or a stray bracket, is not.
+TEST(JsonReaderRecords, DocumentSaysWhenAValueFollowsOnALaterLine) {
+    const struct {
+        const char16_t* input;
+        bool later;
+    } cases[] = {
+        {u"{\"a\":1}\n{\"a\":2}", true}, {u"1\n2", true},          {u"[1] /* c\n */ 2", true},
+        {u"{\"a\":1} {\"a\":2}", false}, {u"{\"a\":1}\n]", false},
+    };
+    for (const auto& c : cases) {
+        TStringReader input{std::u16string(c.input)};
+        TJsonTextReader reader(input);
+        try {
+            while (reader.Read()) {
+            }
+            ADD_FAILURE() << "no error: " << Utf8(c.input);
+        } catch (const EJsonReaderException& e) {
+            EXPECT_EQ(e.ValueOnLaterLine(), c.later) << Utf8(c.input);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarvo

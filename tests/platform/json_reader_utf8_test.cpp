@@ -106,15 +106,20 @@ std::string Describe(const BasicJsonReader<Unit>& reader) {
 
 // Every token, then how the reading ended: its error's message, line and position.
 template <typename Unit>
-std::string Trace(std::basic_string_view<Unit> text, std::size_t step) {
+std::string Trace(std::basic_string_view<Unit> text, std::size_t step,
+                  TextForm form = TextForm::Document) {
     ChunkedReader<Unit> input(text, step);
-    BasicJsonTextReader<Unit> reader(input);
+    BasicJsonTextReader<Unit> reader(input, form);
     std::string out;
     try {
         while (reader.Read()) {
             out += Describe(reader) + "\n";
         }
         out += "end";
+        for (const RecordFailure& f : reader.Failures().detailed()) {
+            out += " | " + std::to_string(f.record) + " " + std::to_string(f.line) + ":" +
+                   std::to_string(f.position) + " " + f.message;
+        }
     } catch (const EJsonReaderException& e) {
         out += std::string("! ") + e.what() + " | " + Utf8(e.Path()) + " " +
                std::to_string(e.Line()) + ":" + std::to_string(e.Position());
@@ -240,6 +245,17 @@ void ExpectNumberRead(const std::string& number) {
 // Short numbers are read on the spot, others the general way: numbers of every length,
 // around the edges of 32 and 64 bits and of exact decimals, read as the general way reads
 // them.
+TEST(JsonReaderUtf8, RecordsReadAlike) {
+    const std::u16string text =
+        u"{\"\u00e9\":1}\n\u00a0\u00e9\n[\"\u20ac\", tru]\r\n\"\U0001F600\" "
+        u"x\n\u2028\n{\"a\":\"\u00e9";
+    for (std::size_t step = 1; step <= 31; ++step) {
+        EXPECT_EQ(Trace<char8_t>(Bytes(text), step, TextForm::Records),
+                  Trace<char16_t>(text, step, TextForm::Records))
+            << "block " << step;
+    }
+}
+
 TEST(JsonReaderUtf8, NumbersOfEveryLength) {
     const std::string digits = "12345678901234567890123";
     for (std::size_t n = 1; n <= digits.size(); ++n) {
