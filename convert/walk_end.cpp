@@ -20,6 +20,7 @@ WalkEnd walkEndOf(std::exception_ptr failure) {
         end.message = error.What();
         end.line = error.Line();
         end.position = error.Position();
+        end.valueOnLaterLine = error.ValueOnLaterLine();
     } catch (const std::exception& error) {
         end.message = error.what();
     } catch (...) {
@@ -44,6 +45,27 @@ std::string walkEndNotice(const WalkEnd& end) {
             break;
     }
     return "Stopped: " + end.message;
+}
+
+std::string recordFailureText(const RecordFailure& failure) {
+    return "line " + std::to_string(failure.line) + ", position " +
+           std::to_string(failure.position) + ": " + failure.message;
+}
+
+std::string recordFailuresNotice(const RecordFailures& failures) {
+    const std::size_t count = failures.count();
+    if (count == 0) {
+        return {};
+    }
+    const std::vector<RecordFailure> first = failures.detailed();
+    return count == 1 ? "1 line could not be read, at " + recordFailureText(first.front())
+                      : std::to_string(count) + " lines could not be read; first at " +
+                            recordFailureText(first.front());
+}
+
+std::string moreRecordFailuresNotice(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " more line" : " more lines") +
+           " could not be read";
 }
 
 template WalkEnd walkEndOf(const TJsonReader& reader);

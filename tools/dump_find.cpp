@@ -89,13 +89,16 @@ private:
 
 }  // namespace
 
-DumpEnd dumpFind(BlockFeed feed, const NodeMatcher& matcher, FindScope scope, Utf8Writer& out) {
+DumpEnd dumpFind(BlockFeed feed, TextForm form, const NodeMatcher& matcher, FindScope scope,
+                 Utf8Writer& out) {
     FindPrinter printer(matcher, scope, out);
     try {
         TStreamReader text(std::move(feed));
-        TJsonTextReader json(text);
+        TJsonTextReader json(text, form);
         walkTokens(json, printer);
-        return {printer.found() ? 0 : 1, walkEndNotice(walkEndOf(json))};
+        DumpEnd end(printer.found() ? 0 : 1, walkEndNotice(walkEndOf(json)));
+        noteFailedLines(end, json.Failures());
+        return end;
     } catch (const EEncodingError& e) {
         return {2, encodingErrorText(e)};
     } catch (const EWriteError&) {

@@ -36,7 +36,31 @@ template DumpEnd dumpJson(TJsonReader& json, bool tree, Utf8Writer& out, const W
 template DumpEnd dumpJson(TUtf8JsonReader& json, bool tree, Utf8Writer& out,
                           const WalkLimits& limits);
 
-DumpEnd dumpFeed(BlockFeed feed, bool tree, Utf8Writer& out, const WalkLimits& limits) {
+namespace {
+
+template <typename Unit>
+DumpEnd dumpText(BasicTextReader<Unit>& text, TextForm form, bool tree, Utf8Writer& out,
+                 const WalkLimits& limits) {
+    BasicJsonTextReader<Unit> json(text, form);
+    DumpEnd end = dumpJson(json, tree, out, limits);
+    noteFailedLines(end, json.Failures());
+    if (!end.failedLines.empty() && end.status == 0) {
+        end.status = 1;
+    }
+    return end;
+}
+
+}  // namespace
+
+void noteFailedLines(DumpEnd& end, const RecordFailures& failures) {
+    for (const RecordFailure& failure : failures.detailed()) {
+        end.failedLines.push_back(recordFailureText(failure));
+    }
+    end.moreFailedLines = failures.count() - end.failedLines.size();
+}
+
+DumpEnd dumpFeed(BlockFeed feed, TextForm form, bool tree, Utf8Writer& out,
+                 const WalkLimits& limits) {
     bool utf16 = false;
     try {
         utf16 = TextDecoder::mayBeUtf16(feed.first());
@@ -48,12 +72,10 @@ DumpEnd dumpFeed(BlockFeed feed, bool tree, Utf8Writer& out, const WalkLimits& l
     }
     if (utf16) {
         TStreamReader text(std::move(feed));
-        TJsonTextReader json(text);
-        return dumpJson(json, tree, out, limits);
+        return dumpText(text, form, tree, out, limits);
     }
     TUtf8StreamReader text(std::move(feed));
-    TUtf8JsonTextReader json(text);
-    return dumpJson(json, tree, out, limits);
+    return dumpText(text, form, tree, out, limits);
 }
 
 }  // namespace tarvo

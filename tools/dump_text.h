@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "convert/token_walk.h"
 #include "platform/json/json_reader.h"
@@ -12,8 +14,14 @@ namespace tarvo {
 // How a dump ended: tarvo-dump's exit status and the message it gives on stderr, if any
 // (a notice when the status is 0).
 struct DumpEnd {
-    int status = 0;
+    DumpEnd(int status = 0, std::string message = {})
+        : status(status), message(std::move(message)) {}
+
+    int status;
     std::string message;
+    // Read as records: each failed line told, up to a hundred, and how many more failed.
+    std::vector<std::string> failedLines;
+    std::size_t moreFailedLines = 0;
 };
 
 // Walks `json` and prints the listing, or with `tree` the tree, to `out`. Raises
@@ -29,8 +37,13 @@ extern template DumpEnd dumpJson(TJsonReader& json, bool tree, Utf8Writer& out,
 extern template DumpEnd dumpJson(TUtf8JsonReader& json, bool tree, Utf8Writer& out,
                                  const WalkLimits& limits);
 
-// Dumps the text of `feed` as dumpJson does. A UTF-8 text is read as its bytes, which
-// spares decoding it and encoding its texts again; a UTF-16 one is decoded.
-DumpEnd dumpFeed(BlockFeed feed, bool tree, Utf8Writer& out, const WalkLimits& limits = {});
+// Tells in `end` the lines of a text read as records that failed.
+void noteFailedLines(DumpEnd& end, const RecordFailures& failures);
+
+// Dumps the text of `feed`, read as `form` says, as dumpJson does; a line that fails, read
+// as records, makes the status 1. A UTF-8 text is read as its bytes, which spares decoding
+// it and encoding its texts again; a UTF-16 one is decoded.
+DumpEnd dumpFeed(BlockFeed feed, TextForm form, bool tree, Utf8Writer& out,
+                 const WalkLimits& limits = {});
 
 }  // namespace tarvo

@@ -13,9 +13,11 @@
 #include <string_view>
 #include <utility>
 
+#include "convert/walk_end.h"
 #include "model/find_options.h"
 #include "model/node_matcher.h"
 #include "platform/error_text.h"
+#include "platform/json/text_form.h"
 #include "platform/text/block_feed.h"
 #include "platform/text/file_text.h"
 #include "platform/text/utf8_writer.h"
@@ -29,8 +31,9 @@ namespace {
 using namespace tarvo;
 
 constexpr const char* kUsage =
-    "usage: tarvo-dump [--tree | --find TEXT [--names | --values] [--case] [--word] [--regex]] "
-    "FILE   (FILE - reads standard input), or tarvo-dump --version\n";
+    "usage: tarvo-dump [--lines] [--tree | --find TEXT [--names | --values] [--case] [--word] "
+    "[--regex]] FILE   (FILE - reads standard input; --lines reads one value a line, as a "
+    "FILE named .jsonl, .ndjson, .ldjson or .jsonlines is read), or tarvo-dump --version\n";
 
 [[noreturn]] void raiseWriteError() {
     const int error = errno;
@@ -59,6 +62,7 @@ int usageError() {
 
 int run(int argc, char** argv) {
     bool tree = false;
+    bool lines = false;
     const char* file = nullptr;
     std::optional<std::string_view> find;
     bool names = false;
@@ -77,6 +81,8 @@ int run(int argc, char** argv) {
         }
         if (arg == "--tree") {
             tree = true;
+        } else if (arg == "--lines") {
+            lines = true;
         } else if (arg == "--find" && i + 1 < argc && !find) {
             find = argv[++i];
         } else if (arg == "--names" || arg == "--values" || arg == "--case" || arg == "--word" ||
@@ -125,18 +131,19 @@ int run(int argc, char** argv) {
     // The output, encoded to UTF-8 as it is put together and written in large pieces, so
     // that neither a line nor the output is ever held whole.
     Utf8Writer out(writeOut);
-    const DumpEnd end = matcher ? dumpFind(std::move(*feed), *matcher, options.scope, out)
-                                : dumpFeed(std::move(*feed), tree, out);
-    if (matcher) {
-        if (!end.message.empty()) {
-            fail(end.status, end.message);
-        }
-        return end.status;
+    const TextForm form = lines ? TextForm::Records : textFormOfName(file);
+    const DumpEnd end = matcher ? dumpFind(std::move(*feed), form, *matcher, options.scope, out)
+                                : dumpFeed(std::move(*feed), form, tree, out);
+    for (const std::string& failure : end.failedLines) {
+        fail(end.status, failure);
     }
-    if (end.status != 0 || !end.message.empty()) {
-        return fail(end.status, end.message);
+    if (end.moreFailedLines != 0) {
+        fail(end.status, moreRecordFailuresNotice(end.moreFailedLines));
     }
-    return 0;
+    if (!end.message.empty()) {
+        fail(end.status, end.message);
+    }
+    return end.status;
 }
 
 }  // namespace

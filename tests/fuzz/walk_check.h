@@ -312,7 +312,8 @@ inline DumpOutcome dumpOutcome(std::string_view bytes, std::size_t blockSize, bo
             TJsonTextReader reader(text);
             end = dumpJson(reader, tree, writer, fuzzLimits());
         } else {
-            end = dumpFeed(BlockFeed(fd, blockSize), tree, writer, fuzzLimits());
+            end =
+                dumpFeed(BlockFeed(fd, blockSize), TextForm::Document, tree, writer, fuzzLimits());
         }
         outcome.status = end.status;
         outcome.message = std::move(end.message);

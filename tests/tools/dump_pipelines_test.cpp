@@ -59,8 +59,9 @@ Dumped dumpDecoded(const std::string& file, std::size_t blockSize, bool tree,
 // As tarvo-dump reads it now.
 Dumped dumpChosen(const std::string& file, std::size_t blockSize, bool tree,
                   const WalkLimits& limits = {}) {
-    return dumpedBy(
-        [&](Utf8Writer& out) { return dumpFeed(BlockFeed(file, blockSize), tree, out, limits); });
+    return dumpedBy([&](Utf8Writer& out) {
+        return dumpFeed(BlockFeed(file, blockSize), TextForm::Document, tree, out, limits);
+    });
 }
 
 class TempFile {
