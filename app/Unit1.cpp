@@ -15,6 +15,8 @@
 #include "app/load_status.h"
 #include "load/file_source.h"
 #include "load/qt_glue.h"
+#include "model/path_lookup.h"
+#include "platform/json/text_form.h"
 #include "ui/clipboard_text.h"
 #include "ui/document_events.h"
 #include "ui/tree_actions.h"
@@ -109,14 +111,36 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     StatusStrip1 = new StatusStrip(Panel3);
     auto* panel3Layout = new QHBoxLayout(Panel3);
     panel3Layout->setContentsMargins(scaled(4), 0, scaled(4), 0);
-    panel3Layout->addWidget(StatusStrip1);
+    panel3Layout->addWidget(StatusStrip1, 1);
+    LinesButton1 = new QToolButton(Panel3);
+    LinesButton1->setText(QStringLiteral("Read as JSON Lines"));
+    LinesButton1->setToolTip(QStringLiteral("Read the text again, one value a line (Ctrl+J)"));
+    LinesButton1->setAccessibleName(QStringLiteral("Read as JSON Lines"));
+    LinesButton1->hide();
+    panel3Layout->addWidget(LinesButton1);
+    connect(LinesButton1, &QToolButton::clicked, this,
+            [this] { runHandler(this, [this] { readAsRecords(); }); });
+    auto* readAsLines = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), this);
+    connect(readAsLines, &QShortcut::activated, this,
+            [this] { runHandler(this, [this] { readAsRecords(); }); });
     connect(StatusStrip1, &StatusStrip::activated, this, &TForm1::showWhereTheWalkStopped);
     auto* whereStopped = new QShortcut(QKeySequence(Qt::Key_F8), this);
     whereStopped->setContext(Qt::WindowShortcut);
     connect(whereStopped, &QShortcut::activated, this, &TForm1::showWhereTheWalkStopped);
+    // Read as records, Ctrl+F8 steps through the lines that failed.
+    auto* nextFailure = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F8), this);
+    connect(nextFailure, &QShortcut::activated, this, [this] {
+        if (const RecordFailures* failures = document_->recordFailures();
+            failures != nullptr && !Walking() && failures->count() > 0) {
+            selectFailedRecord(nextFailure_ % failures->count());
+        }
+    });
 
     auto* events = new DocumentEvents(*document_, this);
-    connect(events, &DocumentEvents::wasCleared, this, [this] { StatusStrip1->ShowText({}); });
+    connect(events, &DocumentEvents::wasCleared, this, [this] {
+        StatusStrip1->ShowText({});
+        LinesButton1->hide();
+    });
     connect(events, &DocumentEvents::loadOpened, this, &TForm1::loadOpened);
     connect(events, &DocumentEvents::loadEnded, this, &TForm1::loadEnded);
 
@@ -321,7 +345,21 @@ void TForm1::openNamedFile(const QString& fileName) {
 // The worker reads the file: first through, to be sure it decodes (a file that does not
 // leaves everything as it was), then again in blocks as it walks.
 void TForm1::loadFile(const std::string& fileName) {
-    startLoad(DocumentSource::file(fileName));
+    DocumentSource source = DocumentSource::file(fileName);
+    source.form = textFormOfName(fileName);
+    startLoad(std::move(source));
+}
+
+// The text held, read again as records: a file from its name, a paste from its text.
+void TForm1::readAsRecords() {
+    if (Walking() || !LinesButton1->isVisible()) {
+        return;
+    }
+    std::optional<DocumentSource> source = document_->sourceAgain();
+    if (!source) {
+        return;
+    }
+    startLoad(std::move(*source).asRecords());
 }
 
 void TForm1::SpeedButton2Click() {
@@ -396,6 +434,7 @@ void TForm1::startLoad(DocumentSource source) {
 }
 
 void TForm1::enterBusyState() {
+    LinesButton1->hide();
     SpeedButton1->setEnabled(false);
     SpeedButton2->setEnabled(false);
     const QRect outer = frameGeometry();
@@ -424,6 +463,24 @@ void TForm1::loadEnded() {
     if (!document_->opened()) {
         if (document_->latestFromInput()) {
             StatusStrip1->ShowWarning(nothingFromInputStatus());
+        }
+        return;
+    }
+    nextFailure_ = 0;
+    const WalkEnd& end = document_->end();
+    LinesButton1->setVisible(end.kind == WalkEnd::Kind::ReaderError && end.valueOnLaterLine &&
+                             document_->form() == TextForm::Document && !document_->fromInput());
+    if (const RecordFailures* failures = document_->recordFailures();
+        failures != nullptr && !document_->stopped()) {
+        const QString status =
+            loadedRecordsStatus(document_->records(), document_->bytes(), document_->seconds(),
+                                document_->compression(), document_->compressedBytes(),
+                                QString::fromStdString(recordFailuresNotice(*failures)));
+        // Failed lines make it a link that selects the first.
+        if (failures->count() > 0) {
+            StatusStrip1->ShowStop(status);
+        } else {
+            StatusStrip1->ShowText(status);
         }
         return;
     }
@@ -456,9 +513,32 @@ void TForm1::showWhereTheWalkStopped() {
     if (!StatusStrip1->IsLink()) {
         return;
     }
-    const std::size_t count = document_->nodes();
-    const auto last = static_cast<NodeStore::Id>(count - 1);
-    const QModelIndex index = TreeView1->Model().indexOf(last);
+    if (const RecordFailures* failures = document_->recordFailures();
+        failures != nullptr && failures->count() > 0) {
+        selectFailedRecord(0);
+        return;
+    }
+    selectNode(static_cast<NodeStore::Id>(document_->nodes() - 1));
+}
+
+// Selects the record of failed line `index`, or, when the line built nothing, the record
+// after it, or else the last node.
+void TForm1::selectFailedRecord(std::size_t index) {
+    const std::int64_t record = document_->recordFailures()->record(index);
+    nextFailure_ = index + 1;
+    for (const std::int64_t k : {record, record + 1}) {
+        const PathStep step = PathStep::element(static_cast<std::uint32_t>(k));
+        const PathLookup lookup = lookUpPath(document_->store(), std::span(&step, 1));
+        if (lookup.found) {
+            selectNode(lookup.node);
+            return;
+        }
+    }
+    selectNode(static_cast<NodeStore::Id>(document_->nodes() - 1));
+}
+
+void TForm1::selectNode(NodeStore::Id node) {
+    const QModelIndex index = TreeView1->Model().indexOf(node);
     TreeView1->setCurrentIndex(index);
     TreeView1->scrollTo(index);
     TreeView1->setFocus();

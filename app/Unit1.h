@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QToolButton>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -44,8 +45,10 @@ public:
     TActivityIndicator* ActivityIndicator1;
     FindBar* FindBar1;  // in the top bar, right of the buttons
     PathBar* PathBar1;  // in the top bar, under the find bar
-    // In Panel3: how the last load went.
+    // In Panel3: how the last load went, and, after a document that stopped where another
+    // value starts on a later line, the offer to read it again as records (Ctrl+J).
     StatusStrip* StatusStrip1;
+    QToolButton* LinesButton1;
 
     void SpeedButton1Click();
     // What the open button does with the chosen file: the busy state shows at once and the
@@ -93,6 +96,9 @@ private:
     void loadFile(const std::string& fileName);
     void paste(const QString& text);
     void showWhereTheWalkStopped();
+    void readAsRecords();
+    void selectFailedRecord(std::size_t index);
+    void selectNode(NodeStore::Id node);
     void alignControls();
     // Whether a field of the top bar has the focus, where Ctrl+V pastes into the field.
     bool fieldHasFocus() const;
@@ -105,6 +111,8 @@ private:
     bool keyPreview_ = false;
     bool ctrlHeldAtV_ = false;  // as V last went down
     double scale_ = 1.0;
+    // Which failed record Ctrl+F8 selects next.
+    std::size_t nextFailure_ = 0;
 };
 
 // The window, while it exists.

@@ -25,8 +25,11 @@ QString stoppedStatus(std::size_t nodes) {
     return QStringLiteral("Stopped after ") + nodeCount(nodes);
 }
 
-QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds, Compression compression,
-                     std::uint64_t compressedBytes) {
+namespace {
+
+// ", 1.0 GB (212 MB gzip), 4.20 s"
+QString sizeAndTime(std::size_t bytes, double seconds, Compression compression,
+                    std::uint64_t compressedBytes) {
     const QLocale locale;
     const auto size = [&locale](std::uint64_t count) {
         return locale.formattedDataSize(static_cast<qint64>(count), 1, QLocale::DataSizeSIFormat);
@@ -37,8 +40,24 @@ QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds, Compr
         sizes += QStringLiteral(" (") + size(compressedBytes) + u' ' +
                  QString::fromLatin1(format.data(), static_cast<qsizetype>(format.size())) + u')';
     }
-    return nodeCount(nodes) + QStringLiteral(", ") + sizes + QStringLiteral(", ") +
-           locale.toString(seconds, 'f', 2) + QStringLiteral(" s");
+    return QStringLiteral(", ") + sizes + QStringLiteral(", ") + locale.toString(seconds, 'f', 2) +
+           QStringLiteral(" s");
+}
+
+}  // namespace
+
+QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds, Compression compression,
+                     std::uint64_t compressedBytes) {
+    return nodeCount(nodes) + sizeAndTime(bytes, seconds, compression, compressedBytes);
+}
+
+QString loadedRecordsStatus(std::int64_t records, std::size_t bytes, double seconds,
+                            Compression compression, std::uint64_t compressedBytes,
+                            const QString& failures) {
+    const QString count = QLocale().toString(static_cast<qlonglong>(records)) +
+                          (records == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
+    const QString loaded = count + sizeAndTime(bytes, seconds, compression, compressedBytes);
+    return failures.isEmpty() ? loaded : loaded + QStringLiteral("; ") + failures;
 }
 
 namespace {

@@ -21,6 +21,13 @@ QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds,
                      Compression compression = Compression::None,
                      std::uint64_t compressedBytes = 0);
 
+// The same after a text read as records, counting them: "7,910 records, 1.2 MB, 0.08 s";
+// with the lines that failed told after it: "…; 3 lines could not be read; first at line
+// 12, position 4: <message>".
+QString loadedRecordsStatus(std::int64_t records, std::size_t bytes, double seconds,
+                            Compression compression, std::uint64_t compressedBytes,
+                            const QString& failures);
+
 // After a load that was stopped: "Stopped after 12,345 nodes".
 QString stoppedStatus(std::size_t nodes);
 

@@ -32,10 +32,10 @@ namespace {
 // The reader pair over the file `origin` names, or over its spool.
 FileReaders openOriginReaders(const DocumentOrigin& origin, const std::atomic<bool>& stopping) {
     if (!origin.spool) {
-        return openFileReaders(origin.fileName, stopping);
+        return openFileReaders(origin.fileName, origin.form, stopping);
     }
     try {
-        return openFileReaders(origin.spool->path(), stopping);
+        return openFileReaders(origin.spool->path(), origin.form, stopping);
     } catch (const EHandOffStopped&) {
         throw;
     } catch (const Exception& failure) {
@@ -89,6 +89,28 @@ void Document::clear() {
     tell([](DocumentListener& listener) { listener.cleared(); });
 }
 
+std::int64_t Document::records() const {
+    return readers_.json ? readers_.json->Records() : 0;
+}
+
+const RecordFailures* Document::recordFailures() const {
+    return origin_.form == TextForm::Records && readers_.json ? &readers_.json->Failures()
+                                                              : nullptr;
+}
+
+std::optional<DocumentSource> Document::sourceAgain() const {
+    if (!opened_ || origin_.fromInput) {
+        return std::nullopt;
+    }
+    if (!origin_.fileName.empty()) {
+        return DocumentSource::file(origin_.fileName);
+    }
+    if (!readers_.text || !readers_.text->HoldsWholeText()) {
+        return std::nullopt;
+    }
+    return DocumentSource::text(std::u16string(readers_.text->Data(), readers_.text->Size()));
+}
+
 double Document::seconds() const {
     const auto until = loading() ? std::chrono::steady_clock::now() : ended_;
     return std::chrono::duration<double>(until - origin_.started).count();
@@ -106,7 +128,8 @@ void Document::open(DocumentSource source) {
         DocumentOrigin pasted;
         pasted.started = std::chrono::steady_clock::now();
         pasted.bytes = utf8Size(source.pasted);
-        TJsonTextReader& reader = makeReader(std::move(source.pasted));
+        pasted.form = source.form;
+        TJsonTextReader& reader = makeReader(std::move(source.pasted), source.form);
         origin_ = std::move(pasted);
         opened_ = true;
         tell([](DocumentListener& listener) { listener.opened(); });
@@ -117,6 +140,7 @@ void Document::open(DocumentSource source) {
     incomingOrigin_.started = std::chrono::steady_clock::now();
     incomingOrigin_.fileName = std::move(source.fileName);
     incomingOrigin_.fromInput = source.isInput;
+    incomingOrigin_.form = source.form;
     // The worker has incomingOrigin_ to itself until the walk opens or ends.
     json_totree([this](const std::atomic<bool>& stopping) {
         DocumentOrigin& origin = incomingOrigin_;
@@ -144,10 +168,10 @@ void Document::open(DocumentSource source) {
 
 // A new pair over `text`; the pair before it goes first, its JSON reader before its text
 // reader.
-TJsonTextReader& Document::makeReader(std::u16string text) {
+TJsonTextReader& Document::makeReader(std::u16string text, TextForm form) {
     readers_.reset();
     readers_.text = std::make_unique<TStringReader>(std::move(text));
-    readers_.json = std::make_unique<TJsonTextReader>(*readers_.text);
+    readers_.json = std::make_unique<TJsonTextReader>(*readers_.text, form);
     return *readers_.json;
 }
 

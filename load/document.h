@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "load/walk_feed.h"
 #include "model/line_refs.h"
 #include "model/node_store.h"
+#include "platform/json/text_form.h"
 #include "platform/text/compression.h"
 #include "platform/text/spool_file.h"
 
@@ -40,16 +42,24 @@ struct DocumentSource {
         return source;
     }
 
+    // The same source, read as records, one value a line.
+    DocumentSource asRecords() && {
+        form = TextForm::Records;
+        return std::move(*this);
+    }
+
     bool isFile = false;
     bool isInput = false;   // standard input, read as a file
     std::u16string pasted;  // a text's
     std::string fileName;   // a file's
+    TextForm form = TextForm::Document;
 };
 
 // Where a loaded text came from, and what its load found of it.
 struct DocumentOrigin {
     std::string fileName;  // empty for a text and standard input
     bool fromInput = false;
+    TextForm form = TextForm::Document;
     // What standard input gave, kept while the document reads it.
     std::unique_ptr<SpoolFile> spool;
     // The size of the text: a file's on disk (a compressed file's when decompressed), a
@@ -130,6 +140,13 @@ public:
     // Seconds from the start of the load held to its end, or until now while it runs.
     double seconds() const;
     std::size_t nodes() const { return store_.size(); }
+    // Read as records: how many, and the lines that failed (nullptr for a document).
+    TextForm form() const { return origin_.form; }
+    std::int64_t records() const;
+    const RecordFailures* recordFailures() const;
+    // The source of what is held, to read it again: its file, or a copy of its pasted text;
+    // nothing for standard input, or when nothing is held.
+    std::optional<DocumentSource> sourceAgain() const;
 
     NodeStore& store() { return store_; }
     const NodeStore& store() const { return store_; }
@@ -138,7 +155,7 @@ public:
     const TJsonTextReader* jsonReader() const { return readers_.json.get(); }
 
 private:
-    TJsonTextReader& makeReader(std::u16string text);
+    TJsonTextReader& makeReader(std::u16string text, TextForm form);
     void json_totree(OpenReader open);
     NodeStore::Id storeId(NodeId id) const { return id == kNoParent ? NodeStore::kNone : id; }
     void addObjectNode(const ObjectStep& step);

@@ -30,7 +30,8 @@ FileTextCheck checkNamedFileText(const std::string& fileName,
 
 }  // namespace
 
-FileReaders openFileReaders(const std::string& fileName, const std::atomic<bool>& stopping) {
+FileReaders openFileReaders(const std::string& fileName, TextForm form,
+                            const std::atomic<bool>& stopping) {
     const FileTextCheck check = checkNamedFileText(fileName, [&] {
         if (stopping.load(std::memory_order_relaxed)) {
             throw EHandOffStopped();
@@ -41,7 +42,7 @@ FileReaders openFileReaders(const std::string& fileName, const std::atomic<bool>
     readers.decompressedBytes = check.decompressedBytes;
     if (check.content) {
         readers.pair.text = std::make_unique<TStreamReader>(fileName);
-        readers.pair.json = std::make_unique<TJsonTextReader>(*readers.pair.text);
+        readers.pair.json = std::make_unique<TJsonTextReader>(*readers.pair.text, form);
     }
     return readers;
 }

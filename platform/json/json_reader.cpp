@@ -213,6 +213,7 @@ void BasicJsonTextReader<Unit>::StartRecord() {
     path_.resize(0);
     AppendIndex(path_, current_.position);
     lineNumbered_ = true;
+    recordCount_ = current_.position + 1;
 }
 
 // Notes the failed line, which counts as a record, and passes over the rest of it; the

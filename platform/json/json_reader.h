@@ -130,6 +130,8 @@ public:
     TextForm Form() const { return records_ ? TextForm::Records : TextForm::Document; }
     // The lines that failed so far, read as records; safe to read while another thread reads.
     const RecordFailures& Failures() const { return failures_; }
+    // The records read, failed ones too; read it once the reading is over.
+    std::int64_t Records() const { return records_ ? recordCount_ : 0; }
 
 private:
     using BasicJsonReader<Unit>::token_;
@@ -208,6 +210,7 @@ private:
     // Read as records: the line has its record number; end tokens still to hand out for the
     // containers a failed line left open.
     bool lineNumbered_ = false;
+    std::int64_t recordCount_ = 0;
     std::size_t closing_ = 0;
     RecordFailures failures_;
     // The line the root value ended on, and whether the failure being raised is another value
