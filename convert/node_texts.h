@@ -179,4 +179,57 @@ inline void appendShownValue(std::u16string& out, std::u16string_view text, Valu
     putShownValue(detail::AppendTo{out}, text, kind);
 }
 
+// On screen a text never breaks or joins lines, and no character in it shows as nothing:
+// a line break (LF, CR, or CR and LF together) shows as kLineBreakMark, a tab as kTabMark,
+// every other control character (C0, DEL, C1) and the Unicode line and paragraph
+// separators as "\uXXXX". The texts themselves keep the characters: on the clipboard, in
+// the listing's text for assistive technology and in tarvo-dump.
+inline constexpr std::u16string_view kLineBreakMark = u"\u21B5";
+inline constexpr std::u16string_view kTabMark = u"\u2192";
+
+// Whether `c` shows as a mark. Printable ASCII, most of any text, is told apart by its
+// first comparison.
+constexpr bool isShownAsMark(char16_t c) {
+    if (c >= 0x20 && c < 0x7F) {
+        return false;
+    }
+    return c < 0x20 || c <= 0x9F || c == 0x2028 || c == 0x2029;
+}
+
+// The text shown for `text`, handed over in order: `plain(run)` for each run of characters
+// shown as they are, `mark(shown)` once for each character shown as a mark, with its mark
+// (an empty one for the LF of a CR LF, whose CR shows the line break). `afterCr` says that
+// the character before `text` was a CR, for a text shown in pieces.
+template <typename Plain, typename Mark>
+constexpr void putShownText(std::u16string_view text, Plain&& plain, Mark&& mark,
+                            bool afterCr = false) {
+    constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (!isShownAsMark(c)) {
+            continue;
+        }
+        if (run < i) {
+            plain(text.substr(run, i - run));
+        }
+        run = i + 1;
+        const bool lfOfCrLf = c == u'\n' && (i > 0 ? text[i - 1] == u'\r' : afterCr);
+        if (lfOfCrLf) {
+            mark(std::u16string_view());
+        } else if (c == u'\n' || c == u'\r') {
+            mark(kLineBreakMark);
+        } else if (c == u'\t') {
+            mark(kTabMark);
+        } else {
+            const char16_t escape[] = {
+                u'\\', u'u', kHex[c >> 12], kHex[(c >> 8) & 15], kHex[(c >> 4) & 15], kHex[c & 15]};
+            mark(std::u16string_view(escape, 6));
+        }
+    }
+    if (run < text.size()) {
+        plain(text.substr(run));
+    }
+}
+
 }  // namespace tarvo

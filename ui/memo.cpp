@@ -12,6 +12,7 @@
 
 #include "ui/memo_accessible.h"
 #include "ui/node_clipboard.h"
+#include "ui/shown_text.h"
 
 namespace tarvo {
 namespace {
@@ -131,13 +132,12 @@ void TMemo::scrollContentsBy(int, int dy) {
 
 qreal TMemo::xOf(const QString& line, int column) const {
     const QFontMetricsF metrics(font());
-    const QStringView text(line);
     qreal x = 0;
     int start = 0;
     for (; start + kPiece <= column; start += kPiece) {
-        x += metrics.horizontalAdvance(text.mid(start, kPiece).toString());
+        x += shownAdvance(metrics, line, start, kPiece);
     }
-    return x + metrics.horizontalAdvance(text.mid(start, column - start).toString());
+    return x + shownAdvance(metrics, line, start, column - start);
 }
 
 int TMemo::columnAt(const QString& line, qreal x) const {
@@ -146,7 +146,7 @@ int TMemo::columnAt(const QString& line, qreal x) const {
     qreal pieceX = 0;
     int start = 0;
     while (start + kPiece < text.size()) {
-        const qreal width = metrics.horizontalAdvance(text.mid(start, kPiece).toString());
+        const qreal width = shownAdvance(metrics, text, start, kPiece);
         if (pieceX + width > x) {
             break;
         }
@@ -157,8 +157,7 @@ int TMemo::columnAt(const QString& line, qreal x) const {
     int best = start;
     qreal bestDistance = std::abs(pieceX - x);
     for (int column = start + 1; column <= end; ++column) {
-        const qreal columnX =
-            pieceX + metrics.horizontalAdvance(text.mid(start, column - start).toString());
+        const qreal columnX = pieceX + shownAdvance(metrics, text, start, column - start);
         const qreal distance = std::abs(columnX - x);
         if (distance < bestDistance) {
             best = column;
@@ -195,6 +194,9 @@ void TMemo::paintEvent(QPaintEvent*) {
     const MemoPos to = std::max(caret_, anchor_);
     const bool active = hasFocus();
     const qreal xOffset = horizontalOffset();
+    const QPalette::ColorGroup group = active ? QPalette::Active : QPalette::Inactive;
+    const QBrush highlight = pal.brush(group, QPalette::Highlight);
+    const QColor highlightedText = pal.color(group, QPalette::HighlightedText);
     // A line is drawn a piece at a time up to the right edge, its selection with it, so a
     // line of millions of characters costs only what is in view; only that much of it is
     // fetched (no character is narrower than a pixel in a text font).
@@ -211,25 +213,33 @@ void TMemo::paintEvent(QPaintEvent*) {
         int start = 0;
         for (; start < text.size() && x < width; start += kPiece) {
             const QString piece = text.mid(start, kPiece);
-            const qreal pieceWidth = metrics.horizontalAdvance(piece);
+            const qreal pieceWidth = shownAdvance(metrics, text, start, kPiece);
             if (x + pieceWidth >= 0) {
                 const auto a = std::clamp<qsizetype>(selStart - start, 0, piece.size());
                 const auto b = std::clamp<qsizetype>(selEnd - start, 0, piece.size());
-                const qreal x1 = x + metrics.horizontalAdvance(piece.left(a));
-                const qreal x2 = x + metrics.horizontalAdvance(piece.left(b));
+                const qreal x1 = x + shownAdvance(metrics, text, start, a);
+                const qreal x2 = x + shownAdvance(metrics, text, start, b);
                 if (a < b) {
-                    painter.fillRect(QRectF(x1, top, x2 - x1, height),
-                                     pal.brush(active ? QPalette::Active : QPalette::Inactive,
-                                               QPalette::Highlight));
+                    painter.fillRect(QRectF(x1, top, x2 - x1, height), highlight);
                 }
-                painter.setPen(pal.color(QPalette::Text));
-                painter.drawText(QPointF(x, top + metrics.ascent()), piece);
+                // A value's control characters show as marks, which keep it on its line.
+                const bool marked = hasMarks(piece);
+                const ShownText shown =
+                    marked ? shownText(piece, start > 0 && text[start - 1] == u'\r') : ShownText();
+                const QPointF baseline(x, top + metrics.ascent());
+                auto draw = [&](const QColor& colour, const QColor& background) {
+                    painter.setPen(colour);
+                    if (marked) {
+                        drawShownText(painter, baseline, shown, markColour(colour, background));
+                    } else {
+                        painter.drawText(baseline, piece);
+                    }
+                };
+                draw(pal.color(QPalette::Text), pal.color(QPalette::Base));
                 if (a < b) {
                     painter.save();
                     painter.setClipRect(QRectF(x1, top, x2 - x1, height));
-                    painter.setPen(pal.color(active ? QPalette::Active : QPalette::Inactive,
-                                             QPalette::HighlightedText));
-                    painter.drawText(QPointF(x, top + metrics.ascent()), piece);
+                    draw(highlightedText, highlight.color());
                     painter.restore();
                 }
             }
@@ -237,9 +247,7 @@ void TMemo::paintEvent(QPaintEvent*) {
         }
         // A selection going on past the line's end covers the break as a space.
         if (selected && line != to.line && wholeLine && start >= text.size()) {
-            painter.fillRect(
-                QRectF(x, top, metrics.horizontalAdvance(u' '), height),
-                pal.brush(active ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+            painter.fillRect(QRectF(x, top, metrics.horizontalAdvance(u' '), height), highlight);
         }
         if (active && caretShown_ && line == caret_.line) {
             const qreal caretX = left + xOf(text, caret_.column);
@@ -296,9 +304,9 @@ QRect TMemo::characterRect(MemoPos pos) const {
     }
     const QString text = lines_->Strings(pos.line, pos.column + 1);
     const qreal left = kMargin - horizontalOffset() + xOf(text, pos.column);
-    const qreal width = pos.column < text.size()
-                            ? QFontMetricsF(font()).horizontalAdvance(text.mid(pos.column, 1))
-                            : QFontMetricsF(font()).horizontalAdvance(u' ');
+    const QFontMetricsF metrics(font());
+    const qreal width = pos.column < text.size() ? shownAdvance(metrics, text, pos.column, 1)
+                                                 : metrics.horizontalAdvance(u' ');
     return QRectF(left, kMargin + (pos.line - first) * lineHeight(), width, lineHeight())
         .toAlignedRect();
 }

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "convert/value_name.h"
+#include "model/node_steps.h"
 #include "ui/node_text.h"
 
 namespace tarvo {
@@ -48,6 +49,10 @@ QString nodePathText(const NodeStore& store, NodeStore::Id id) {
     const bool parentIsRoot = store.parent(parent) == NodeStore::kNone;
     putValuePath(put, store.name(id), parentPath, parentIsRoot ? 0 : parentPath.length);
     return out;
+}
+
+QString nodePathText(const NodeStore& store, NodeStore::Id id, CopiedPathForm form) {
+    return QString::fromStdU16String(writePath(form, nodeSteps(store, id)));
 }
 
 bool hasListingLine(const NodeStore& store, NodeStore::Id id) {

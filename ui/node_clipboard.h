@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "model/node_store.h"
+#include "model/path_forms.h"
 
 namespace tarvo {
 
@@ -15,6 +16,9 @@ QString nodeValueText(const NodeStore& store, NodeStore::Id id);
 QString nodeNameText(const NodeStore& store, NodeStore::Id id);
 // The path the reader gave the node ("data[0].items[1].total"; the root object: "").
 QString nodePathText(const NodeStore& store, NodeStore::Id id);
+// The node's path from its member names and indices, written in `form`: .o["q r"][3],
+// /o/q r/3 or o["q r"][3].
+QString nodePathText(const NodeStore& store, NodeStore::Id id, CopiedPathForm form);
 // Whether the node has a listing line: every value, every object with a non-empty path.
 bool hasListingLine(const NodeStore& store, NodeStore::Id id);
 // The listing lines of the node and all its descendants, in listing order, one a line.

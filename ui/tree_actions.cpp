@@ -40,6 +40,18 @@ void TreeActions::copyPath(NodeStore::Id id) const {
     copyToClipboard(nodePathText(tree_.Model().store(), id));
 }
 
+void TreeActions::copyJqPath(NodeStore::Id id) const {
+    copyToClipboard(nodePathText(tree_.Model().store(), id, CopiedPathForm::Jq));
+}
+
+void TreeActions::copyPointerPath(NodeStore::Id id) const {
+    copyToClipboard(nodePathText(tree_.Model().store(), id, CopiedPathForm::Pointer));
+}
+
+void TreeActions::copyJavaScriptPath(NodeStore::Id id) const {
+    copyToClipboard(nodePathText(tree_.Model().store(), id, CopiedPathForm::JavaScript));
+}
+
 void TreeActions::copyLine(NodeStore::Id id) const {
     copyToClipboard(nodeListingLine(tree_.Model().store(), id));
 }
@@ -125,6 +137,10 @@ void TreeActions::showMenuFor(const QModelIndex& index, const QPoint& at) {
     menu.addAction(tr("Copy name"), this, on(&TreeActions::copyName));
     menu.addAction(tr("Copy path"), this, on(&TreeActions::copyPath))
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    // Reached from the keyboard by the menu's keys and the underlined letter.
+    menu.addAction(tr("Copy path as &jq"), this, on(&TreeActions::copyJqPath));
+    menu.addAction(tr("Copy path as JSON &Pointer"), this, on(&TreeActions::copyPointerPath));
+    menu.addAction(tr("Copy path as Java&Script"), this, on(&TreeActions::copyJavaScriptPath));
     menu.addAction(tr("Copy line"), this, on(&TreeActions::copyLine))
         ->setEnabled(hasListingLine(tree_.Model().store(), id));
     menu.addAction(tr("Copy subtree as listing"), this, on(&TreeActions::copySubtree));

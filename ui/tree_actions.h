@@ -12,8 +12,8 @@ namespace tarvo {
 // The tree's commands beyond viewing: Ctrl+C copies the selected node's value,
 // Ctrl+Shift+C its path and `*` expands everything below it; the context menu (by a right
 // click, or by the Menu key or Shift+F10 at the current node) copies a node's value, name,
-// path, listing line or whole subtree as listing, and expands or collapses everything
-// below it.
+// path (as the reader wrote it, or as jq, a JSON Pointer or JavaScript take it), listing
+// line or whole subtree as listing, and expands or collapses everything below it.
 class TreeActions final : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +23,9 @@ public:
     void copyValue(NodeStore::Id id) const;
     void copyName(NodeStore::Id id) const;
     void copyPath(NodeStore::Id id) const;
+    void copyJqPath(NodeStore::Id id) const;
+    void copyPointerPath(NodeStore::Id id) const;
+    void copyJavaScriptPath(NodeStore::Id id) const;
     void copyLine(NodeStore::Id id) const;
     void copySubtree(NodeStore::Id id) const;
     // Expands the node and the nodes below it, in document order, a slice per turn of the

@@ -7,7 +7,9 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "ui/caption_delegate.h"
 #include "ui/node_text.h"
+#include "ui/shown_text.h"
 #include "ui/tree_lines.h"
 
 namespace tarvo {
@@ -15,6 +17,7 @@ namespace tarvo {
 TTreeView::TTreeView(Document& document, QWidget* parent)
     : QTreeView(parent), model_(new TreeModel(document, this)), fitTimer_(new QTimer(this)) {
     setModel(model_);
+    setItemDelegate(new CaptionDelegate(this));
     setHeaderHidden(true);
     // The one column is as wide as the widest row shown, and at least as wide as the view.
     header()->setStretchLastSection(false);
@@ -221,7 +224,7 @@ bool TTreeView::viewportEvent(QEvent* event) {
     // Only the part of the row inside the view counts: the rest is scrolled away.
     const QRect rect = visualRect(index);
     const QRect shown = rect.intersected(viewport()->rect());
-    const QString caption = model_->data(index).toString();
+    const QString caption = shownText(model_->data(index).toString()).text;
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     const int room = shown.width() - iconSize().width() - 4 * margin;
     if (fontMetrics().horizontalAdvance(caption) > room) {

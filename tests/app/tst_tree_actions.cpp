@@ -1,9 +1,11 @@
 // The tree and the listing following each other, the copy commands of the tree and the
 // listing, and expanding and collapsing whole subtrees.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 #include <QToolTip>
 #include <functional>
@@ -63,6 +65,8 @@ private slots:
     void copyKeys_data();
     void copyKeys();
     void contextMenuCopies();
+    void copyPathForms_data();
+    void copyPathForms();
     void keysOpenTheMenuAtTheCurrentNode_data();
     void keysOpenTheMenuAtTheCurrentNode();
     void unpairedSurrogatesBecomeReplacementCharacters();
@@ -282,6 +286,87 @@ void TreeActionsTest::contextMenuCopies() {
     QApplication::sendEvent(memo->viewport(), &event);
     QVERIFY(
         QGuiApplication::clipboard()->text().startsWith("city = Stockholm (string)\n[data[0]]"));
+}
+
+void TreeActionsTest::copyPathForms_data() {
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("readerPath");
+    QTest::addColumn<QString>("jq");
+    QTest::addColumn<QString>("pointer");
+    QTest::addColumn<QString>("javaScript");
+    const QString dotted = R"({"o.p":{"q r":"v"},"n":1})";
+    QTest::newRow("a member inside a dotted member") << dotted << "q r:v (string)"
+                                                     << "o.p.q r"
+                                                     << R"(.["o.p"]["q r"])"
+                                                     << "/o.p/q r"
+                                                     << R"(["o.p"]["q r"])";
+    QTest::newRow("the dotted member") << dotted << "o.p"
+                                       << "o.p"
+                                       << R"(.["o.p"])"
+                                       << "/o.p"
+                                       << R"(["o.p"])";
+    QTest::newRow("an array's element") << R"({"o":{"q r":[0,1,2,3]}})"
+                                        << "q r[3]:3 (integer)"
+                                        << "o.q r[3]"
+                                        << R"(.o["q r"][3])"
+                                        << "/o/q r/3"
+                                        << R"(o["q r"][3])";
+    QTest::newRow("the root object") << dotted << "JSON"
+                                     << ""
+                                     << "."
+                                     << ""
+                                     << "";
+}
+
+// Ctrl+Shift+C copies the reader's path, the root's as an empty text; the menu copies the
+// path as jq, a JSON Pointer and JavaScript, each reached by a key once the menu is open.
+void TreeActionsTest::copyPathForms() {
+    QFETCH(QString, document);
+    QFETCH(QString, caption);
+    QFETCH(QString, readerPath);
+    QFETCH(QString, jq);
+    QFETCH(QString, pointer);
+    QFETCH(QString, javaScript);
+    load(document.toStdU16String());
+    TTreeView* tree = form_->TreeView1;
+    tree->expandRecursively(tree->model()->index(0, 0));
+    const QModelIndex node = indexOf(caption);
+    QVERIFY(node.isValid());
+    tree->setFocus();
+    tree->setCurrentIndex(node);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    clipboard->setText("before");
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(clipboard->mimeData()->hasText());
+    QCOMPARE(clipboard->text(), readerPath);
+
+    const struct {
+        Qt::Key key;
+        const char* item;
+        QString path;
+    } forms[] = {
+        {Qt::Key_J, "Copy path as jq", jq},
+        {Qt::Key_P, "Copy path as JSON Pointer", pointer},
+        {Qt::Key_S, "Copy path as JavaScript", javaScript},
+    };
+    for (const auto& form : forms) {
+        QStringList names;
+        whenMenuOpens([&](QMenu* menu) {
+            QAccessibleInterface* items = QAccessible::queryAccessibleInterface(menu);
+            for (int i = 0; i < items->childCount(); ++i) {
+                names << items->child(i)->text(QAccessible::Name);
+            }
+            QTest::keyClick(menu, form.key);
+        });
+        clipboard->setText("before");
+        QTest::keyClick(tree, Qt::Key_Menu);
+        QVERIFY2(names.contains(form.item), qPrintable(names.join(", ")));
+        QCOMPARE(clipboard->text(), form.path);
+        QVERIFY(clipboard->mimeData()->hasText());
+        QCOMPARE(tree->currentIndex(), node);
+    }
 }
 
 void TreeActionsTest::keysOpenTheMenuAtTheCurrentNode_data() {

@@ -1,10 +1,12 @@
 // The controls as they are drawn: the tree's connecting lines, its sideways scrolling for
-// long captions, and the busy indicator's dots against the palette.
+// long captions, control characters shown as marks in the tree and the listing, and the
+// busy indicator's dots against the palette.
 #include <QScrollBar>
 #include <QTest>
 
 #include "load/qt_glue.h"
 #include "ui/activity_indicator.h"
+#include "ui/memo.h"
 #include "ui/tree_view.h"
 
 using namespace tarvo;
@@ -24,6 +26,37 @@ bool drawnIn(const QImage& image, const QRect& area, QRgb background) {
     return false;
 }
 
+// The darkest grey drawn in the columns from `left` to `right` of `area`.
+int darkest(const QImage& image, const QRect& area, qreal left, qreal right) {
+    int darkest = 255;
+    const QRect inside =
+        QRect(QPoint(qCeil(left), area.top()), QPoint(qFloor(right), area.bottom()))
+            .intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        }
+    }
+    return darkest;
+}
+
+// The leftmost column of `area` with anything drawn.
+int firstDrawn(const QImage& image, const QRect& area) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+        if (darkest(image, area, x, x) < 255) {
+            return x;
+        }
+    }
+    return -1;
+}
+
+void useBlackOnWhite(QWidget& widget) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    widget.setPalette(palette);
+}
+
 }  // namespace
 
 class ControlsTest : public QObject {
@@ -33,6 +66,8 @@ private slots:
     void treeDrawsConnectingLines();
     void longCaptionScrollsSideways();
     void widthFollowsTheRowsShown();
+    void treeShowsControlCharactersAsMarks();
+    void listingShowsControlCharactersAsMarks();
     void indicatorDotsInTheTextColour();
 };
 
@@ -157,6 +192,75 @@ void ControlsTest::widthFollowsTheRowsShown() {
     view.scrollToTop();
     QTest::qWait(20);
     QCOMPARE(view.horizontalScrollBar()->maximum(), maximum);
+}
+
+// A caption keeps to its one line whatever line breaks its value holds, and its control
+// characters show as marks in a colour between the text's and the background's.
+void ControlsTest::treeShowsControlCharactersAsMarks() {
+    Document document(postTo(qApp));
+    TTreeView view(document);
+    TTreeNodes items = view.Items();
+    const TTreeNode root = items.Add({}, u"JSON");
+    items.AddChildValue(root, u"plain", u"one line", ValueKind::String);
+    items.AddChildValue(root, u"lines", u"a\nb\r\nc\rd\u2028e", ValueKind::String);
+    items.AddChildValue(root, u"v", u"\x01\x02\x03\x7f", ValueKind::String);
+    // Rows measured one by one, as the delegate sizes each.
+    view.setUniformRowHeights(false);
+    useBlackOnWhite(view);
+    const QModelIndex parent = view.Model().indexOf(root.Id());
+    view.expand(parent);
+    view.resize(400, 150);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    const QRect plain = view.visualRect(view.Model().index(0, 0, parent));
+    QCOMPARE(view.visualRect(view.Model().index(1, 0, parent)).height(), plain.height());
+
+    const QImage image = view.viewport()->grab().toImage();
+    const QRect row = view.visualRect(view.Model().index(2, 0, parent));
+    const QFontMetricsF metrics(view.font());
+    const int left = firstDrawn(image, row);
+    QVERIFY(left >= 0);
+    const qreal marksStart = left + metrics.horizontalAdvance("v:");
+    const qreal marksEnd = marksStart + metrics.horizontalAdvance("\\u0001\\u0002\\u0003\\u007F");
+    QVERIFY2(darkest(image, row, marksStart + 2, marksEnd - 2) > 90, "the marks are dim");
+    QVERIFY2(darkest(image, row, marksStart + 2, marksEnd - 2) < 255, "the marks are drawn");
+    QVERIFY2(darkest(image, row, left, marksStart - 2) < 60, "the name is not");
+    QVERIFY2(darkest(image, row, marksEnd + 2, row.right()) < 60, "the kind is not");
+}
+
+// A listing line shows each control character as its mark, in the room the mark takes,
+// while the line's text keeps the characters.
+void ControlsTest::listingShowsControlCharactersAsMarks() {
+    TMemo memo;
+    memo.resize(400, 100);
+    useBlackOnWhite(memo);
+    const QString line = QString::fromUtf16(u"s = a\tb\r\nc\x01 (string)");
+    memo.Lines().Add(line);
+    memo.Lines().Add("next");
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+
+    const QFontMetricsF metrics(memo.font());
+    const qreal start = memo.characterRect({0, 0}).left();
+    auto near = [](qreal a, qreal b) { return std::abs(a - b) <= 1; };
+    QVERIFY(near(memo.characterRect({0, 5}).width(), metrics.horizontalAdvance(u'\u2192')));
+    QVERIFY(near(memo.characterRect({0, 7}).width(), metrics.horizontalAdvance(u'\u21B5')));
+    // The LF of a CR LF shows with its CR.
+    QVERIFY(memo.characterRect({0, 8}).width() <= 1);
+    const qreal afterBreak = metrics.horizontalAdvance(QString::fromUtf16(u"s = a\u2192b\u21B5"));
+    QVERIFY(near(memo.characterRect({0, 9}).left(), start + afterBreak));
+    QVERIFY(near(memo.characterRect({0, 10}).width(), metrics.horizontalAdvance("\\u0001")));
+
+    const QImage image = memo.viewport()->grab().toImage();
+    const QRect mark = memo.characterRect({0, 10});
+    QVERIFY2(darkest(image, mark, mark.left() + 2, mark.right() - 2) > 90, "the mark is dim");
+    QVERIFY2(darkest(image, mark, mark.left() + 2, mark.right() - 2) < 255, "the mark is drawn");
+    const QRect name = memo.characterRect({0, 0});
+    QVERIFY2(darkest(image, name, name.left(), name.right()) < 60, "the text is not");
+
+    memo.selectAll();
+    QCOMPARE(memo.selectedText(), line + "\nnext");
 }
 
 void ControlsTest::indicatorDotsInTheTextColour() {

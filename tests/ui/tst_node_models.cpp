@@ -409,6 +409,7 @@ void NodeModelsTest::tooltipShowsACutCaption() {
     const TTreeNode root = items.Add({}, u"JSON");
     items.AddChildValue(root, u"short", u"1", ValueKind::Integer);
     items.AddChildValue(root, u"long", longText, ValueKind::String);
+    items.AddChildValue(root, u"lines", longText + u"\r\n\t" + longText, ValueKind::String);
     view.expand(view.model()->index(0, 0));
     view.resize(250, 200);
     view.show();
@@ -422,6 +423,9 @@ void NodeModelsTest::tooltipShowsACutCaption() {
     };
     QCOMPARE(tooltipAt(0), QString());
     QCOMPARE(tooltipAt(1), "long:" + q(longText) + " (string)");
+    // On one line, its control characters as marks.
+    QCOMPARE(tooltipAt(2), "lines:" + q(longText) + QString::fromUtf16(u"\u21B5\u2192") +
+                               q(longText) + " (string)");
 }
 
 // A caption of millions of characters would stall the view at every paint: the view gets
