@@ -36,8 +36,10 @@ void TreeActions::copyName(NodeStore::Id id) const {
     copyToClipboard(nodeNameText(tree_.Model().store(), id));
 }
 
+// The root's path is empty: it is copied as "", which a clipboard keeps and a reader sees.
 void TreeActions::copyPath(NodeStore::Id id) const {
-    copyToClipboard(nodePathText(tree_.Model().store(), id));
+    const QString path = nodePathText(tree_.Model().store(), id);
+    copyToClipboard(path.isEmpty() ? QStringLiteral("\"\"") : path);
 }
 
 void TreeActions::copyJqPath(NodeStore::Id id) const {

@@ -184,7 +184,7 @@ void TreeActionsTest::copyKeys_data() {
                             << "data[0].items[1]";
     QTest::newRow("root object") << items << "JSON"
                                  << "JSON"
-                                 << "";
+                                 << "\"\"";
     QTest::newRow("object of a root array") << R"([{"a":1}])"
                                             << "JSON"
                                             << "JSON"
@@ -313,13 +313,14 @@ void TreeActionsTest::copyPathForms_data() {
                                         << "/o/q r/3"
                                         << R"(o["q r"][3])";
     QTest::newRow("the root object") << dotted << "JSON"
-                                     << ""
+                                     << "\"\""
                                      << "."
                                      << ""
                                      << "";
 }
 
-// Ctrl+Shift+C copies the reader's path, the root's as an empty text; the menu copies the
+// Ctrl+Shift+C copies the reader's path, the root's as "" (the empty path, quoted, which a
+// clipboard keeps and a reader sees); the menu copies the
 // path as jq, a JSON Pointer and JavaScript, each reached by a key once the menu is open.
 void TreeActionsTest::copyPathForms() {
     QFETCH(QString, document);
