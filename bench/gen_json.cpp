@@ -12,7 +12,9 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tarvo-gen [--seed N] [--compact] SIZE_MB [OUT]   (OUT - or none: standard output)\n";
+    "usage: tarvo-gen [--seed N] [--compact] [--lines | --array] SIZE_MB [OUT]   (OUT - or none: "
+    "standard output; --lines: the records alone, one a line, compact; --array: the same "
+    "records as one compact root array)\n";
 
 bool parseNumber(std::string_view text, std::uint64_t& value) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -36,6 +38,10 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--compact") {
             options.pretty = false;
+        } else if (arg == "--lines" || arg == "--array") {
+            options.pretty = false;
+            options.shape = arg == "--lines" ? tarvo::bench::GeneratedShape::Lines
+                                             : tarvo::bench::GeneratedShape::Array;
         } else if (!haveSize && parseNumber(arg, megabytes) && megabytes > 0) {
             haveSize = true;
         } else if (haveSize && outPath == nullptr) {

@@ -186,6 +186,9 @@ public:
 
     std::uint64_t size() const { return flushed_ + buffer_.size(); }
 
+    // Ends a line between top-level values, as JSON Lines does.
+    void lineBreak() { buffer_ += '\n'; }
+
     // Hands what is buffered to the caller once it is big enough; called between records.
     void maybeFlush() {
         if (buffer_.size() >= kFlushAt) {
@@ -280,6 +283,9 @@ public:
 
     GeneratorStats run() {
         const std::uint64_t target = options_.targetBytes;
+        if (options_.shape != GeneratedShape::Document) {
+            return recordsAlone(target);
+        }
         out_.beginObject();
         out_.key("meta");
         meta();
@@ -311,6 +317,23 @@ public:
     }
 
 private:
+    GeneratorStats recordsAlone(std::uint64_t target) {
+        const bool lines = options_.shape == GeneratedShape::Lines;
+        if (!lines) {
+            out_.beginArray();
+        }
+        do {
+            record();
+            if (lines) {
+                out_.lineBreak();
+            }
+        } while (out_.size() < target);
+        if (!lines) {
+            out_.endArray();
+        }
+        return out_.finish();
+    }
+
     void meta() {
         out_.beginObject();
         out_.key("generator");

@@ -7,11 +7,16 @@
 
 namespace tarvo::bench {
 
+// What is generated: the document with its records and other shapes, or its records alone,
+// one a line (JSON Lines) or as one root array, compact, both holding the same records.
+enum class GeneratedShape : std::uint8_t { Document, Lines, Array };
+
 struct GeneratorOptions {
     std::uint64_t targetBytes = 10'000'000;
     std::uint64_t seed = 1;
     // One line per value, indented a tab per level, as many serializers write dumps.
     bool pretty = true;
+    GeneratedShape shape = GeneratedShape::Document;
 };
 
 // What a generated document holds, so a figure can be put beside its size.
