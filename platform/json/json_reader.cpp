@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -249,7 +250,16 @@ bool BasicJsonTextReader<Unit>::NextLine() {
 
 template <typename Unit>
 void BasicJsonTextReader<Unit>::LimitToLine(const Unit* from) {
-    const Unit* const lf = std::find(from, inputEnd_, Unit{u'\n'});
+    const Unit* lf = inputEnd_;
+    if constexpr (sizeof(Unit) == 1) {
+        // Every byte of a record is looked at once more here: memchr does it fastest.
+        if (const void* found =
+                std::memchr(from, '\n', static_cast<std::size_t>(inputEnd_ - from))) {
+            lf = static_cast<const Unit*>(found);
+        }
+    } else {
+        lf = std::find(from, inputEnd_, Unit{u'\n'});
+    }
     end_ = lf;
     exhausted_ = lf != inputEnd_ || inputExhausted_;
 }
