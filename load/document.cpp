@@ -30,16 +30,16 @@ namespace {
 }
 
 // The reader pair over the file `origin` names, or over its spool.
-FileReaders openOriginReaders(const DocumentOrigin& origin, const std::atomic<bool>& stopping) {
-    if (!origin.spool) {
-        return openFileReaders(origin.fileName, stopping);
+FileReaders openSourceReaders(const DocumentSource& source, const std::atomic<bool>& stopping) {
+    if (!source.spool) {
+        return openFileReaders(source.fileName, stopping);
     }
     try {
-        return openFileReaders(origin.spool->path(), stopping);
+        return openFileReaders(source.spool->path(), stopping);
     } catch (const EHandOffStopped&) {
         throw;
     } catch (const Exception& failure) {
-        raiseForInput(failure, origin.spool->path());
+        raiseForInput(failure, source.spool->path());
     }
 }
 
@@ -101,6 +101,8 @@ void Document::open(DocumentSource source) {
     if (!source.isFile) {
         clear();
         if (source.pasted.empty()) {
+            // Nothing is held that could be loaded again.
+            origin_.source = {};
             return;
         }
         DocumentOrigin pasted;
@@ -115,20 +117,20 @@ void Document::open(DocumentSource source) {
     }
     incomingOrigin_ = {};
     incomingOrigin_.started = std::chrono::steady_clock::now();
-    incomingOrigin_.fileName = std::move(source.fileName);
-    incomingOrigin_.fromInput = source.isInput;
+    incomingOrigin_.source = std::move(source);
     // The worker has incomingOrigin_ to itself until the walk opens or ends.
     json_totree([this](const std::atomic<bool>& stopping) {
         DocumentOrigin& origin = incomingOrigin_;
-        if (origin.fromInput) {
-            origin.spool = std::make_unique<SpoolFile>(STDIN_FILENO, [&stopping] {
+        DocumentSource& source = origin.source;
+        if (source.isInput && !source.spool) {
+            source.spool = std::make_shared<const SpoolFile>(STDIN_FILENO, [&stopping] {
                 if (stopping.load(std::memory_order_relaxed)) {
                     throw EHandOffStopped();
                 }
             });
         }
-        FileReaders readers = openOriginReaders(origin, stopping);
-        const std::string& path = origin.spool ? origin.spool->path() : origin.fileName;
+        FileReaders readers = openSourceReaders(source, stopping);
+        const std::string& path = source.spool ? source.spool->path() : source.fileName;
         std::error_code error;
         const std::uintmax_t size = std::filesystem::file_size(path, error);
         origin.bytes = error ? 0 : size;

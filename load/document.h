@@ -19,7 +19,8 @@ namespace tarvo {
 
 // What a document is loaded from: a text, whose reader is ready at once, or a file, read
 // and checked on the walk's worker before anything held changes; standard input is read on
-// the worker into a spool file, then loaded as a file.
+// the worker into a spool file, then loaded as a file. A document keeps the source it was
+// loaded from, less a text's text, so that it can be loaded again the same way.
 struct DocumentSource {
     static DocumentSource text(std::u16string text) {
         DocumentSource source;
@@ -44,14 +45,14 @@ struct DocumentSource {
     bool isInput = false;   // standard input, read as a file
     std::u16string pasted;  // a text's
     std::string fileName;   // a file's
+    // Standard input once read: the file it was kept in, which is read again instead. It
+    // stays while a document loaded from it is held or loading.
+    std::shared_ptr<const SpoolFile> spool;
 };
 
 // Where a loaded text came from, and what its load found of it.
 struct DocumentOrigin {
-    std::string fileName;  // empty for a text and standard input
-    bool fromInput = false;
-    // What standard input gave, kept while the document reads it.
-    std::unique_ptr<SpoolFile> spool;
+    DocumentSource source;
     // The size of the text: a file's on disk (a compressed file's when decompressed), a
     // text's as UTF-8.
     std::uint64_t bytes = 0;
@@ -110,6 +111,12 @@ public:
     void close();
     // Removes every node and line; the readers stay.
     void clear();
+    // Whether the document held can be loaded again from where it came from: a file, or
+    // standard input from the file it was kept in; not a text, nor nothing.
+    bool reloadable() const { return origin_.source.isFile; }
+    // What the document held was loaded from; opened again, it reloads it as it was
+    // loaded, reading the file again, and a file that now fails changes nothing.
+    const DocumentSource& source() const { return origin_.source; }
 
     // From open() to the end of its walk.
     bool loading() const { return feed_ != nullptr; }
@@ -120,8 +127,8 @@ public:
     // The walk of the document held ended before its text did.
     bool stopped() const { return !loading() && end_.kind != WalkEnd::Kind::Complete; }
     // Where the document held came from (see DocumentOrigin).
-    const std::string& fileName() const { return origin_.fileName; }
-    bool fromInput() const { return origin_.fromInput; }
+    const std::string& fileName() const { return origin_.source.fileName; }
+    bool fromInput() const { return origin_.source.isInput; }
     std::uint64_t bytes() const { return origin_.bytes; }
     Compression compression() const { return origin_.compression; }
     std::uint64_t compressedBytes() const { return origin_.compressedBytes; }

@@ -1,7 +1,6 @@
 #include <bzlib.h>
 #include <gtest/gtest.h>
 #include <lzma.h>
-#include <zlib.h>
 #include <zstd.h>
 
 #include <cstdint>
@@ -18,32 +17,16 @@
 #include "platform/text/file_check.h"
 #include "platform/text/stream_reader.h"
 #include "platform/text/utf8_stream_reader.h"
+#include "tests/support/gzip_of.h"
 #include "tests/support/temp_folder.h"
 
 namespace tarvo {
 namespace {
 
 using namespace std::string_literals;
+using tarvo::testing::gzipOf;
 
 // Compressors of each format, in-process, as the formats' own tools write them.
-std::string gzipOf(std::string_view bytes) {
-    z_stream stream{};
-    if (deflateInit2(&stream, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        throw std::runtime_error("deflateInit2");
-    }
-    std::string out(deflateBound(&stream, bytes.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) {
-        throw std::runtime_error("deflate");
-    }
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
 std::string zstdOf(std::string_view bytes) {
     std::string out(ZSTD_compressBound(bytes.size()), '\0');
     const std::size_t size = ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3);
@@ -257,7 +240,7 @@ TEST(DecompressingFeedTest, OnlyTheFirstBytesTellACompressedFile) {
     };
     for (const Case& test : cases) {
         EXPECT_EQ(compressionOf(test.firstBytes), test.compression)
-            << testing::PrintToString(test.firstBytes);
+            << ::testing::PrintToString(test.firstBytes);
     }
     // A plain file, whatever its name, and an empty one, are read as they are.
     const TempFolder folder;
