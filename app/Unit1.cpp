@@ -430,14 +430,25 @@ void TForm1::loadJson(std::u16string text) {
     startLoad(DocumentSource::text(std::move(text)));
 }
 
-// A load that cannot start leaves the busy state before the failure is reported.
+// A load that cannot start leaves the busy state before the failure is reported. A file's
+// progress shows while it is read and checked; a text has no such wait.
 void TForm1::startLoad(DocumentSource source) {
     enterBusyState();
+    const bool file = source.isFile;
+    if (file) {
+        statusBefore_ = StatusStrip1->Showing();
+    }
     try {
         document_->open(std::move(source));
     } catch (...) {
         finishWalk();
+        reselect_.reset();
         throw;
+    }
+    if (file) {
+        StatusStrip1->ShowProgress([this] {
+            return readingStatus(document_->readProgress(), document_->latestFromInput());
+        });
     }
     updateReload();
 }
@@ -465,7 +476,7 @@ void TForm1::loadOpened() {
     StatusStrip1->ShowProgress([this] { return loadingStatus(document_->nodes()); });
 }
 
-// A file that could not be read, or held nothing to load, leaves the status as it was.
+// A file that could not be read, or held nothing to load, shows the status as it was.
 void TForm1::loadEnded() {
     finishWalk();
     // A reload that did not open leaves the selection as it was.
@@ -474,6 +485,7 @@ void TForm1::loadEnded() {
         selectAgain(*reselect);
     }
     if (!document_->opened()) {
+        StatusStrip1->ShowAgain(statusBefore_);
         if (document_->latestFromInput()) {
             StatusStrip1->ShowWarning(nothingFromInputStatus());
         }

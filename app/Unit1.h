@@ -113,6 +113,9 @@ private:
 
     // Made before the views over it, which are deleted before it goes.
     std::unique_ptr<Document> document_;
+    // What the status strip showed before a file's load, shown again when the file does not
+    // replace what is shown.
+    StatusStrip::Shown statusBefore_;
     // The path of the node selected when a reload started, to select again once it ends.
     std::optional<QString> reselect_;
     bool keyPreview_ = false;

@@ -29,18 +29,31 @@ namespace {
     throw Exception(message);
 }
 
-// The reader pair over the file `origin` names, or over its spool.
-FileReaders openSourceReaders(const DocumentSource& source, const std::atomic<bool>& stopping) {
+// The reader pair over the file `source` names, or over standard input's spool.
+FileReaders openSourceReaders(const DocumentSource& source, const std::atomic<bool>& stopping,
+                              const std::function<void(std::uint64_t)>& checked) {
     if (!source.spool) {
-        return openFileReaders(source.fileName, stopping);
+        return openFileReaders(source.fileName, stopping, checked);
     }
     try {
-        return openFileReaders(source.spool->path(), stopping);
+        return openFileReaders(source.spool->path(), stopping, checked);
     } catch (const EHandOffStopped&) {
         throw;
     } catch (const Exception& failure) {
         raiseForInput(failure, source.spool->path());
     }
+}
+
+// The file's size, or 0 when it cannot be told.
+std::uint64_t sizeOnDisk(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// The file a file source is read from; empty for standard input not yet kept.
+const std::string& pathOf(const DocumentSource& source) {
+    return source.spool ? source.spool->path() : source.fileName;
 }
 
 }  // namespace
@@ -89,6 +102,11 @@ void Document::clear() {
     tell([](DocumentListener& listener) { listener.cleared(); });
 }
 
+ReadProgress Document::readProgress() const {
+    return {checked_.load(std::memory_order_relaxed), size_.load(std::memory_order_relaxed),
+            kept_.load(std::memory_order_relaxed)};
+}
+
 double Document::seconds() const {
     const auto until = loading() ? std::chrono::steady_clock::now() : ended_;
     return std::chrono::duration<double>(until - origin_.started).count();
@@ -98,6 +116,9 @@ void Document::open(DocumentSource source) {
     close();
     opened_ = false;
     latestFromInput_ = source.isInput;
+    checked_ = 0;
+    size_ = 0;
+    kept_ = 0;
     if (!source.isFile) {
         clear();
         if (source.pasted.empty()) {
@@ -118,22 +139,27 @@ void Document::open(DocumentSource source) {
     incomingOrigin_ = {};
     incomingOrigin_.started = std::chrono::steady_clock::now();
     incomingOrigin_.source = std::move(source);
+    // Known at once, so that the progress shows it from the start.
+    if (!pathOf(incomingOrigin_.source).empty()) {
+        size_ = sizeOnDisk(pathOf(incomingOrigin_.source));
+    }
     // The worker has incomingOrigin_ to itself until the walk opens or ends.
     json_totree([this](const std::atomic<bool>& stopping) {
         DocumentOrigin& origin = incomingOrigin_;
         DocumentSource& source = origin.source;
         if (source.isInput && !source.spool) {
-            source.spool = std::make_shared<const SpoolFile>(STDIN_FILENO, [&stopping] {
+            source.spool = std::make_shared<const SpoolFile>(STDIN_FILENO, [&](std::uint64_t kept) {
                 if (stopping.load(std::memory_order_relaxed)) {
                     throw EHandOffStopped();
                 }
+                kept_.store(kept, std::memory_order_relaxed);
             });
+            size_.store(source.spool->size(), std::memory_order_relaxed);
         }
-        FileReaders readers = openSourceReaders(source, stopping);
-        const std::string& path = source.spool ? source.spool->path() : source.fileName;
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(path, error);
-        origin.bytes = error ? 0 : size;
+        FileReaders readers = openSourceReaders(source, stopping, [this](std::uint64_t checked) {
+            checked_.store(checked, std::memory_order_relaxed);
+        });
+        origin.bytes = sizeOnDisk(pathOf(source));
         origin.compression = readers.compression;
         if (origin.compression != Compression::None) {
             origin.compressedBytes = origin.bytes;

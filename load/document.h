@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,16 @@ struct DocumentOrigin {
     Compression compression = Compression::None;
     std::uint64_t compressedBytes = 0;
     std::chrono::steady_clock::time_point started;
+};
+
+// How far a file's load has read its file, before its text replaces what is held.
+struct ReadProgress {
+    // Of the file's own bytes, for a compressed file of its compressed data: how many were
+    // read and checked, and how many it has; 0 of 0 while standard input is still being kept
+    // in its file, of which `kept` bytes are kept so far.
+    std::uint64_t checked = 0;
+    std::uint64_t size = 0;
+    std::uint64_t kept = 0;
 };
 
 // What the views and the window hear of a document, on the UI thread, in this order for a
@@ -134,6 +145,8 @@ public:
     std::uint64_t compressedBytes() const { return origin_.compressedBytes; }
     // The latest load, opened or not, was to read standard input.
     bool latestFromInput() const { return latestFromInput_; }
+    // While the latest load reads its file, how far it got; safe to ask at any time.
+    ReadProgress readProgress() const;
     // Seconds from the start of the load held to its end, or until now while it runs.
     double seconds() const;
     std::size_t nodes() const { return store_.size(); }
@@ -175,6 +188,10 @@ private:
     ReaderPair incoming_;
     DocumentOrigin incomingOrigin_;
     bool latestFromInput_ = false;
+    // Told by the worker as it reads a file, before the text opens.
+    std::atomic<std::uint64_t> checked_ = 0;
+    std::atomic<std::uint64_t> size_ = 0;
+    std::atomic<std::uint64_t> kept_ = 0;
     std::unique_ptr<WalkFeed> feed_;
     bool opened_ = false;
     WalkEnd end_;

@@ -40,6 +40,9 @@ public:
     Compression compression();
 
     InputFile& file() { return *file_; }
+    // How many of the file's own bytes were used so far: for a compressed file, of its
+    // compressed data.
+    std::uint64_t fileBytesUsed() const { return fileRead_ - in_.size(); }
     // Closes an owned file; closed, the text ends.
     void close();
 

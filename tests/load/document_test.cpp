@@ -277,6 +277,30 @@ TEST_F(DocumentTest, StandardInputLoadsAgainFromWhereItWasKept) {
     ::close(savedInput);
 }
 
+// While a file is read it says how far: of a file, its bytes checked of its size; of
+// standard input, first how much was kept.
+TEST_F(DocumentTest, TellsHowFarItReadTheFile) {
+    EXPECT_EQ(document_.readProgress().size, 0u);
+    const std::string text = "{\"a\": [1, 2]}";
+    ASSERT_TRUE(load(DocumentSource::file(file("doc.json", text))));
+    EXPECT_EQ(document_.readProgress().checked, text.size());
+    EXPECT_EQ(document_.readProgress().size, text.size());
+
+    const int savedInput = ::dup(STDIN_FILENO);
+    const int opened = ::open(file("input.json", text).c_str(), O_RDONLY);
+    ASSERT_GE(opened, 0);
+    ASSERT_EQ(::dup2(opened, STDIN_FILENO), STDIN_FILENO);
+    ::close(opened);
+    ASSERT_TRUE(load(DocumentSource::standardInput()));
+    EXPECT_EQ(document_.readProgress().kept, text.size());
+    EXPECT_EQ(document_.readProgress().size, text.size());
+    ::dup2(savedInput, STDIN_FILENO);
+    ::close(savedInput);
+
+    ASSERT_TRUE(load(DocumentSource::text(u"[1]")));
+    EXPECT_EQ(document_.readProgress().size, 0u);
+}
+
 TEST(Document, MayBeDestroyedDuringAWalkOrWhileAFileIsRead) {
     for (const bool file : {false, true}) {
         PostedCalls ui;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zstd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <regex>
@@ -249,6 +250,43 @@ TEST(DecompressingFeedTest, OnlyTheFirstBytesTellACompressedFile) {
     const TempFolder folder;
     EXPECT_EQ(feedBytes(folder.write("plain.json.gz", "[1]"), 2), "[1]");
     EXPECT_EQ(feedBytes(folder.write("empty.json.gz", ""), 2), "");
+}
+
+// The check tells how far it got in the file's own bytes, of a compressed file in its
+// compressed data, never going back nor past the file's size; a plain file big enough to be
+// checked in two halves at once counts both.
+TEST(DecompressingFeedTest, TheCheckTellsHowManyOfTheFilesBytesItRead) {
+    const TempFolder folder;
+    std::string big = "[";
+    for (int i = 0; i < 2000; ++i) {
+        big += "\"caf\xC3\xA9\", ";
+    }
+    big += "0]";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool toTheEnd;  // the last count is the whole file
+    };
+    const std::vector<Case> cases = {
+        {"plain", "{\"a\": [1, 2, 3], \"b\": \"caf\xC3\xA9\"}", true},
+        {"plain in two halves", big, false},
+        {"gzip", gzipOf(big), true},
+        {"zstd", zstdOf(big), true},
+        {"xz", xzOf(big), true},
+        {"bzip2", bzip2Of(big), true},
+    };
+    for (const Case& test : cases) {
+        const std::string file = folder.write("doc", test.bytes);
+        std::vector<std::uint64_t> told;
+        checkFileText(
+            file, [&](std::uint64_t checked) { told.push_back(checked); }, 16);
+        ASSERT_FALSE(told.empty()) << test.name;
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end())) << test.name;
+        EXPECT_LE(told.back(), test.bytes.size()) << test.name;
+        if (test.toTheEnd) {
+            EXPECT_EQ(told.back(), test.bytes.size()) << test.name;
+        }
+    }
 }
 
 // Two files compressed by pzstd, one after the other, as cat joins them: each frame comes
