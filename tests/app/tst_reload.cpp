@@ -1,6 +1,9 @@
 // Reload (F5, or the tree's menu): the file shown is read again and shown anew with the
 // node of the same path selected, or the first root when that path is gone; a file that no
 // longer reads changes nothing shown; a pasted text has nothing to reload.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -40,6 +43,7 @@ private slots:
     void showsTheFileAgainWithTheSamePathSelected();
     void aFileThatNoLongerReadsChangesNothing_data();
     void aFileThatNoLongerReadsChangesNothing();
+    void standardInputIsReadAgainFromWhereItWasKept();
     void aPastedTextHasNothingToReload();
     void theTreesMenuOffersReload();
 
@@ -202,6 +206,32 @@ void ReloadTest::aFileThatNoLongerReadsChangesNothing() {
     pressF5();
     waitForWalk();
     QCOMPARE(selectedCaption(), QString("c:mended (string)"));
+}
+
+// Standard input cannot be read twice: Reload reads the copy kept of it, not what standard
+// input gives now.
+void ReloadTest::standardInputIsReadAgainFromWhereItWasKept() {
+    const int savedInput = ::dup(STDIN_FILENO);
+    const auto readFrom = [](const QString& path) {
+        const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        QVERIFY(file >= 0);
+        QCOMPARE(::dup2(file, STDIN_FILENO), STDIN_FILENO);
+        ::close(file);
+    };
+    readFrom(writeFile("input.json.gz", compressedIf(true, kBefore)));
+    open(QStringLiteral("-"));
+    select(QStringLiteral("a.b[1].c"));
+    const QString tree = treeOutline(form_->TreeView1->Model());
+    QVERIFY(form_->ReloadAction->isEnabled());
+
+    readFrom(writeFile("other.json", "[1]"));
+    pressF5();
+    waitForWalk();
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), tree);
+    QCOMPARE(selectedPath(), QString("a.b[1].c"));
+    QCOMPARE(form_->windowTitle(), QString("(standard input) \u2014 Tarvo"));
+    ::dup2(savedInput, STDIN_FILENO);
+    ::close(savedInput);
 }
 
 // Nothing to read again: Reload is disabled and F5 starts nothing, also while a file
