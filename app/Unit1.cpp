@@ -19,6 +19,8 @@
 #include "platform/json/text_form.h"
 #include "ui/clipboard_text.h"
 #include "ui/document_events.h"
+#include "ui/node_clipboard.h"
+#include "ui/shown_path.h"
 #include "ui/tree_actions.h"
 #include "ui/tree_listing_link.h"
 
@@ -95,7 +97,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Memo1->Lines().List(*document_);
     // The tree and the listing follow each other; the tree's copy commands and menu.
     new TreeListingLink(*TreeView1, *Memo1);
-    new TreeActions(*TreeView1);
+    auto* treeActions = new TreeActions(*TreeView1);
     Panel3 = new TPanel(Panel2);
     Panel3->setFixedHeight(scaled(41));
     auto* panel2Layout = new QVBoxLayout(Panel2);
@@ -164,6 +166,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
         ImageList1->AddSvg(QStringLiteral(":/res/%1.svg").arg(QLatin1String(name)));
     }
     TreeView1->SetImages(ImageList1.get());
+
+    ReloadAction = new QAction(QStringLiteral("Reload"), this);
+    ReloadAction->setShortcut(QKeySequence(Qt::Key_F5));
+    ReloadAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(ReloadAction);
+    treeActions->AddDocumentAction(ReloadAction);
+    connect(ReloadAction, &QAction::triggered, this,
+            [this] { runHandler(this, [this] { Reload(); }); });
+    updateReload();
 
     auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
     connect(open, &QShortcut::activated, this, [this] {
@@ -362,6 +373,40 @@ void TForm1::readAsRecords() {
     startLoad(std::move(*source).asRecords());
 }
 
+void TForm1::Reload() {
+    if (Walking() || !document_->reloadable()) {
+        return;
+    }
+    const NodeStore::Id selected = TreeView1->Model().idOf(TreeView1->currentIndex());
+    reselect_.reset();
+    if (selected != NodeStore::kNone) {
+        reselect_ = nodePathText(document_->store(), selected);
+    }
+    startLoad(document_->source());
+}
+
+// Where the document shown was reloaded from: the node of `path`, else the first root.
+void TForm1::selectAgain(const QString& path) {
+    PathLookup lookup;
+    try {
+        lookup =
+            lookUpShownPath(TreeView1->Model(), {reinterpret_cast<const char16_t*>(path.utf16()),
+                                                 static_cast<std::size_t>(path.size())});
+    } catch (const Exception&) {
+        // A path the tree gave always reads; should one not, the first root is selected.
+    }
+    if (lookup.found) {
+        TreeView1->SelectNode(lookup.node);
+    } else if (document_->nodes() > 0) {
+        TreeView1->SelectNode(0);
+    }
+}
+
+// Only a document loaded from a file can be loaded again, and not while a load runs.
+void TForm1::updateReload() {
+    ReloadAction->setEnabled(!Walking() && document_->reloadable());
+}
+
 void TForm1::SpeedButton2Click() {
     paste(clipboardText());
 }
@@ -417,20 +462,33 @@ void TForm1::loadJson(std::u16string text) {
     if (text.empty()) {
         document_->open(DocumentSource::text({}));
         StatusStrip1->ShowText({});
+        updateReload();
         return;
     }
     startLoad(DocumentSource::text(std::move(text)));
 }
 
-// A load that cannot start leaves the busy state before the failure is reported.
+// A load that cannot start leaves the busy state before the failure is reported. A file's
+// progress shows while it is read and checked; a text has no such wait.
 void TForm1::startLoad(DocumentSource source) {
     enterBusyState();
+    const bool file = source.isFile;
+    if (file) {
+        statusBefore_ = StatusStrip1->Showing();
+    }
     try {
         document_->open(std::move(source));
     } catch (...) {
         finishWalk();
+        reselect_.reset();
         throw;
     }
+    if (file) {
+        StatusStrip1->ShowProgress([this] {
+            return readingStatus(document_->readProgress(), document_->latestFromInput());
+        });
+    }
+    updateReload();
 }
 
 void TForm1::enterBusyState() {
@@ -457,10 +515,16 @@ void TForm1::loadOpened() {
     StatusStrip1->ShowProgress([this] { return loadingStatus(document_->nodes()); });
 }
 
-// A file that could not be read, or held nothing to load, leaves the status as it was.
+// A file that could not be read, or held nothing to load, shows the status as it was.
 void TForm1::loadEnded() {
     finishWalk();
+    // A reload that did not open leaves the selection as it was.
+    const std::optional<QString> reselect = std::exchange(reselect_, std::nullopt);
+    if (reselect && document_->opened()) {
+        selectAgain(*reselect);
+    }
     if (!document_->opened()) {
+        StatusStrip1->ShowAgain(statusBefore_);
         if (document_->latestFromInput()) {
             StatusStrip1->ShowWarning(nothingFromInputStatus());
         }
@@ -469,7 +533,7 @@ void TForm1::loadEnded() {
     nextFailure_ = 0;
     const WalkEnd& end = document_->end();
     LinesButton1->setVisible(end.kind == WalkEnd::Kind::ReaderError && end.valueOnLaterLine &&
-                             document_->form() == TextForm::Document && !document_->fromInput());
+                             document_->form() == TextForm::Document);
     if (const RecordFailures* failures = document_->recordFailures();
         failures != nullptr && !document_->stopped()) {
         const QString status =
@@ -549,6 +613,7 @@ void TForm1::finishWalk() {
     SpeedButton1->setEnabled(true);
     SpeedButton2->setEnabled(true);
     Panel4->hide();
+    updateReload();
 }
 
 }  // namespace tarvo

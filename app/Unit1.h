@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAction>
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
@@ -49,6 +50,9 @@ public:
     // value starts on a later line, the offer to read it again as records (Ctrl+J).
     StatusStrip* StatusStrip1;
     QToolButton* LinesButton1;
+    // F5, also in the tree's menu; enabled while a document loaded from a file is shown
+    // and nothing loads.
+    QAction* ReloadAction;
 
     void SpeedButton1Click();
     // What the open button does with the chosen file: the busy state shows at once and the
@@ -59,6 +63,11 @@ public:
     // missing file is reported, and that a folder, a pipe or a device is never read and the
     // status strip says why. "-" reads standard input, plain or compressed.
     void openNamedFile(const QString& fileName);
+    // Loads the document shown again from where it came from, reading its file (or the copy
+    // of standard input) anew as opening it does, so a file that no longer reads changes
+    // nothing. Then the node of the path that was selected is selected again, or the first
+    // root when that path is gone. A pasted text has nothing to reload.
+    void Reload();
     void FormCreate();
     void FormDestroy();
     void FormResize();
@@ -93,6 +102,8 @@ private:
     void finishWalk();
     void enterBusyState();
     void startLoad(DocumentSource source);
+    void updateReload();
+    void selectAgain(const QString& path);
     void loadFile(const std::string& fileName);
     void paste(const QString& text);
     void showWhereTheWalkStopped();
@@ -108,6 +119,11 @@ private:
 
     // Made before the views over it, which are deleted before it goes.
     std::unique_ptr<Document> document_;
+    // What the status strip showed before a file's load, shown again when the file does not
+    // replace what is shown.
+    StatusStrip::Shown statusBefore_;
+    // The path of the node selected when a reload started, to select again once it ends.
+    std::optional<QString> reselect_;
     bool keyPreview_ = false;
     bool ctrlHeldAtV_ = false;  // as V last went down
     double scale_ = 1.0;

@@ -1,6 +1,7 @@
 #include "app/load_status.h"
 
 #include <QLocale>
+#include <algorithm>
 
 namespace tarvo {
 
@@ -11,7 +12,22 @@ QString nodeCount(std::size_t nodes) {
            (nodes == 1 ? QStringLiteral(" node") : QStringLiteral(" nodes"));
 }
 
+QString dataSize(std::uint64_t bytes) {
+    return QLocale().formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeSIFormat);
+}
+
 }  // namespace
+
+QString readingStatus(const ReadProgress& progress, bool standardInput) {
+    if (progress.size == 0) {
+        return standardInput ? QStringLiteral("Reading standard input: ") + dataSize(progress.kept)
+                             : QStringLiteral("Reading the file");
+    }
+    const auto percent = static_cast<int>(std::min<std::uint64_t>(progress.checked, progress.size) *
+                                          100 / progress.size);
+    return QStringLiteral("Reading the file: ") + QLocale().toString(percent) +
+           QStringLiteral("% of ") + dataSize(progress.size);
+}
 
 QString loadingStatus(std::size_t nodes) {
     return QStringLiteral("Loading: ") + nodeCount(nodes);
@@ -31,13 +47,10 @@ namespace {
 QString sizeAndTime(std::size_t bytes, double seconds, Compression compression,
                     std::uint64_t compressedBytes) {
     const QLocale locale;
-    const auto size = [&locale](std::uint64_t count) {
-        return locale.formattedDataSize(static_cast<qint64>(count), 1, QLocale::DataSizeSIFormat);
-    };
-    QString sizes = size(bytes);
+    QString sizes = dataSize(bytes);
     if (compression != Compression::None) {
         const std::string_view format = compressionName(compression);
-        sizes += QStringLiteral(" (") + size(compressedBytes) + u' ' +
+        sizes += QStringLiteral(" (") + dataSize(compressedBytes) + u' ' +
                  QString::fromLatin1(format.data(), static_cast<qsizetype>(format.size())) + u')';
     }
     return QStringLiteral(", ") + sizes + QStringLiteral(", ") + locale.toString(seconds, 'f', 2) +

@@ -4,12 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "load/document.h"
 #include "load/file_source.h"
 #include "platform/text/compression.h"
 
 namespace tarvo {
 
 // The status strip's texts about loads, in the user's number format.
+
+// While a file is read and checked, before its walk: "Reading the file: 45% of 212 MB"
+// (of a compressed file, of its compressed data); while standard input is kept in its
+// file, "Reading standard input: 12.3 MB".
+QString readingStatus(const ReadProgress& progress, bool standardInput);
 
 // While a walk runs: "Loading: 12,345 nodes".
 QString loadingStatus(std::size_t nodes);

@@ -29,18 +29,31 @@ namespace {
     throw Exception(message);
 }
 
-// The reader pair over the file `origin` names, or over its spool.
-FileReaders openOriginReaders(const DocumentOrigin& origin, const std::atomic<bool>& stopping) {
-    if (!origin.spool) {
-        return openFileReaders(origin.fileName, origin.form, stopping);
+// The reader pair over the file `source` names, or over standard input's spool.
+FileReaders openSourceReaders(const DocumentSource& source, const std::atomic<bool>& stopping,
+                              const std::function<void(std::uint64_t)>& checked) {
+    if (!source.spool) {
+        return openFileReaders(source.fileName, source.form, stopping, checked);
     }
     try {
-        return openFileReaders(origin.spool->path(), origin.form, stopping);
+        return openFileReaders(source.spool->path(), source.form, stopping, checked);
     } catch (const EHandOffStopped&) {
         throw;
     } catch (const Exception& failure) {
-        raiseForInput(failure, origin.spool->path());
+        raiseForInput(failure, source.spool->path());
     }
+}
+
+// The file's size, or 0 when it cannot be told.
+std::uint64_t sizeOnDisk(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// The file a file source is read from; empty for standard input not yet kept.
+const std::string& pathOf(const DocumentSource& source) {
+    return source.spool ? source.spool->path() : source.fileName;
 }
 
 }  // namespace
@@ -94,21 +107,25 @@ std::int64_t Document::records() const {
 }
 
 const RecordFailures* Document::recordFailures() const {
-    return origin_.form == TextForm::Records && readers_.json ? &readers_.json->Failures()
-                                                              : nullptr;
+    return form() == TextForm::Records && readers_.json ? &readers_.json->Failures() : nullptr;
 }
 
 std::optional<DocumentSource> Document::sourceAgain() const {
-    if (!opened_ || origin_.fromInput) {
+    if (!opened_) {
         return std::nullopt;
     }
-    if (!origin_.fileName.empty()) {
-        return DocumentSource::file(origin_.fileName);
+    if (origin_.source.isFile) {
+        return origin_.source;
     }
     if (!readers_.text || !readers_.text->HoldsWholeText()) {
         return std::nullopt;
     }
     return DocumentSource::text(std::u16string(readers_.text->Data(), readers_.text->Size()));
+}
+
+ReadProgress Document::readProgress() const {
+    return {checked_.load(std::memory_order_relaxed), size_.load(std::memory_order_relaxed),
+            kept_.load(std::memory_order_relaxed)};
 }
 
 double Document::seconds() const {
@@ -120,15 +137,20 @@ void Document::open(DocumentSource source) {
     close();
     opened_ = false;
     latestFromInput_ = source.isInput;
+    checked_ = 0;
+    size_ = 0;
+    kept_ = 0;
     if (!source.isFile) {
         clear();
         if (source.pasted.empty()) {
+            // Nothing is held that could be loaded again.
+            origin_.source = {};
             return;
         }
         DocumentOrigin pasted;
         pasted.started = std::chrono::steady_clock::now();
         pasted.bytes = utf8Size(source.pasted);
-        pasted.form = source.form;
+        pasted.source.form = source.form;
         TJsonTextReader& reader = makeReader(std::move(source.pasted), source.form);
         origin_ = std::move(pasted);
         opened_ = true;
@@ -138,24 +160,28 @@ void Document::open(DocumentSource source) {
     }
     incomingOrigin_ = {};
     incomingOrigin_.started = std::chrono::steady_clock::now();
-    incomingOrigin_.fileName = std::move(source.fileName);
-    incomingOrigin_.fromInput = source.isInput;
-    incomingOrigin_.form = source.form;
+    incomingOrigin_.source = std::move(source);
+    // Known at once, so that the progress shows it from the start.
+    if (!pathOf(incomingOrigin_.source).empty()) {
+        size_ = sizeOnDisk(pathOf(incomingOrigin_.source));
+    }
     // The worker has incomingOrigin_ to itself until the walk opens or ends.
     json_totree([this](const std::atomic<bool>& stopping) {
         DocumentOrigin& origin = incomingOrigin_;
-        if (origin.fromInput) {
-            origin.spool = std::make_unique<SpoolFile>(STDIN_FILENO, [&stopping] {
+        DocumentSource& source = origin.source;
+        if (source.isInput && !source.spool) {
+            source.spool = std::make_shared<const SpoolFile>(STDIN_FILENO, [&](std::uint64_t kept) {
                 if (stopping.load(std::memory_order_relaxed)) {
                     throw EHandOffStopped();
                 }
+                kept_.store(kept, std::memory_order_relaxed);
             });
+            size_.store(source.spool->size(), std::memory_order_relaxed);
         }
-        FileReaders readers = openOriginReaders(origin, stopping);
-        const std::string& path = origin.spool ? origin.spool->path() : origin.fileName;
-        std::error_code error;
-        const std::uintmax_t size = std::filesystem::file_size(path, error);
-        origin.bytes = error ? 0 : size;
+        FileReaders readers = openSourceReaders(source, stopping, [this](std::uint64_t checked) {
+            checked_.store(checked, std::memory_order_relaxed);
+        });
+        origin.bytes = sizeOnDisk(pathOf(source));
         origin.compression = readers.compression;
         if (origin.compression != Compression::None) {
             origin.compressedBytes = origin.bytes;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,8 @@ namespace tarvo {
 
 // What a document is loaded from: a text, whose reader is ready at once, or a file, read
 // and checked on the walk's worker before anything held changes; standard input is read on
-// the worker into a spool file, then loaded as a file.
+// the worker into a spool file, then loaded as a file. A document keeps the source it was
+// loaded from, less a text's text, so that it can be loaded again the same way.
 struct DocumentSource {
     static DocumentSource text(std::u16string text) {
         DocumentSource source;
@@ -42,26 +44,25 @@ struct DocumentSource {
         return source;
     }
 
+    bool isFile = false;
+    bool isInput = false;   // standard input, read as a file
+    std::u16string pasted;  // a text's
+    std::string fileName;   // a file's
+    // Standard input once read: the file it was kept in, which is read again instead. It
+    // stays while a document loaded from it is held or loading.
+    std::shared_ptr<const SpoolFile> spool;
+    TextForm form = TextForm::Document;
+
     // The same source, read as records, one value a line.
     DocumentSource asRecords() && {
         form = TextForm::Records;
         return std::move(*this);
     }
-
-    bool isFile = false;
-    bool isInput = false;   // standard input, read as a file
-    std::u16string pasted;  // a text's
-    std::string fileName;   // a file's
-    TextForm form = TextForm::Document;
 };
 
 // Where a loaded text came from, and what its load found of it.
 struct DocumentOrigin {
-    std::string fileName;  // empty for a text and standard input
-    bool fromInput = false;
-    TextForm form = TextForm::Document;
-    // What standard input gave, kept while the document reads it.
-    std::unique_ptr<SpoolFile> spool;
+    DocumentSource source;
     // The size of the text: a file's on disk (a compressed file's when decompressed), a
     // text's as UTF-8.
     std::uint64_t bytes = 0;
@@ -69,6 +70,16 @@ struct DocumentOrigin {
     Compression compression = Compression::None;
     std::uint64_t compressedBytes = 0;
     std::chrono::steady_clock::time_point started;
+};
+
+// How far a file's load has read its file, before its text replaces what is held.
+struct ReadProgress {
+    // Of the file's own bytes, for a compressed file of its compressed data: how many were
+    // read and checked, and how many it has; 0 of 0 while standard input is still being kept
+    // in its file, of which `kept` bytes are kept so far.
+    std::uint64_t checked = 0;
+    std::uint64_t size = 0;
+    std::uint64_t kept = 0;
 };
 
 // What the views and the window hear of a document, on the UI thread, in this order for a
@@ -120,6 +131,12 @@ public:
     void close();
     // Removes every node and line; the readers stay.
     void clear();
+    // Whether the document held can be loaded again from where it came from: a file, or
+    // standard input from the file it was kept in; not a text, nor nothing.
+    bool reloadable() const { return origin_.source.isFile; }
+    // What the document held was loaded from; opened again, it reloads it as it was
+    // loaded, reading the file again, and a file that now fails changes nothing.
+    const DocumentSource& source() const { return origin_.source; }
 
     // From open() to the end of its walk.
     bool loading() const { return feed_ != nullptr; }
@@ -130,22 +147,24 @@ public:
     // The walk of the document held ended before its text did.
     bool stopped() const { return !loading() && end_.kind != WalkEnd::Kind::Complete; }
     // Where the document held came from (see DocumentOrigin).
-    const std::string& fileName() const { return origin_.fileName; }
-    bool fromInput() const { return origin_.fromInput; }
+    const std::string& fileName() const { return origin_.source.fileName; }
+    bool fromInput() const { return origin_.source.isInput; }
     std::uint64_t bytes() const { return origin_.bytes; }
     Compression compression() const { return origin_.compression; }
     std::uint64_t compressedBytes() const { return origin_.compressedBytes; }
     // The latest load, opened or not, was to read standard input.
     bool latestFromInput() const { return latestFromInput_; }
+    // While the latest load reads its file, how far it got; safe to ask at any time.
+    ReadProgress readProgress() const;
     // Seconds from the start of the load held to its end, or until now while it runs.
     double seconds() const;
     std::size_t nodes() const { return store_.size(); }
     // Read as records: how many, and the lines that failed (nullptr for a document).
-    TextForm form() const { return origin_.form; }
+    TextForm form() const { return origin_.source.form; }
     std::int64_t records() const;
     const RecordFailures* recordFailures() const;
-    // The source of what is held, to read it again: its file, or a copy of its pasted text;
-    // nothing for standard input, or when nothing is held.
+    // The source of what is held, to read it again: source() or, for a paste, its text
+    // again; nothing when nothing is held.
     std::optional<DocumentSource> sourceAgain() const;
 
     NodeStore& store() { return store_; }
@@ -185,6 +204,10 @@ private:
     ReaderPair incoming_;
     DocumentOrigin incomingOrigin_;
     bool latestFromInput_ = false;
+    // Told by the worker as it reads a file, before the text opens.
+    std::atomic<std::uint64_t> checked_ = 0;
+    std::atomic<std::uint64_t> size_ = 0;
+    std::atomic<std::uint64_t> kept_ = 0;
     std::unique_ptr<WalkFeed> feed_;
     bool opened_ = false;
     WalkEnd end_;

@@ -15,7 +15,7 @@ namespace {
 // The error box shows what is raised here, so it names the file, as a failure to open or
 // read it does, and says where the file stops being text.
 FileTextCheck checkNamedFileText(const std::string& fileName,
-                                 const std::function<void()>& afterBlock) {
+                                 const std::function<void(std::uint64_t)>& afterBlock) {
     try {
         return checkFileText(fileName, afterBlock);
     } catch (const EEncodingError& error) {
@@ -31,10 +31,14 @@ FileTextCheck checkNamedFileText(const std::string& fileName,
 }  // namespace
 
 FileReaders openFileReaders(const std::string& fileName, TextForm form,
-                            const std::atomic<bool>& stopping) {
-    const FileTextCheck check = checkNamedFileText(fileName, [&] {
+                            const std::atomic<bool>& stopping,
+                            const std::function<void(std::uint64_t checked)>& checked) {
+    const FileTextCheck check = checkNamedFileText(fileName, [&](std::uint64_t done) {
         if (stopping.load(std::memory_order_relaxed)) {
             throw EHandOffStopped();
+        }
+        if (checked) {
+            checked(done);
         }
     });
     FileReaders readers;

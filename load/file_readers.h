@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "load/reader_pair.h"
@@ -24,8 +25,10 @@ struct FileReaders {
 // when the text is empty or holds only line breaks. Raises EFOpenError as readFileText does;
 // EEncodingError "Cannot decode file "<full path>". <decoder's message> The first invalid byte is
 // at offset <n>."; EDecompressError when a compressed file's data is damaged or ends early (see
-// FileBytes); and EHandOffStopped once `stopping` is set.
+// FileBytes); and EHandOffStopped once `stopping` is set. `checked`, when given, is told
+// after each block how many of the file's bytes were checked (see checkFileText).
 FileReaders openFileReaders(const std::string& fileName, TextForm form,
-                            const std::atomic<bool>& stopping);
+                            const std::atomic<bool>& stopping,
+                            const std::function<void(std::uint64_t checked)>& checked = {});
 
 }  // namespace tarvo

@@ -11,6 +11,7 @@
 #include "model/path_lookup.h"
 #include "platform/exception.h"
 #include "ui/node_clipboard.h"
+#include "ui/shown_path.h"
 #include "ui/warning_colour.h"
 
 namespace tarvo {
@@ -149,29 +150,17 @@ void PathBar::offerCompletions(const QString& text) {
 
 void PathBar::go() {
     completer_->popup()->hide();
-    const QString text = field_->text().trimmed();
-    TreeModel& model = tree_->Model();
     PathLookup lookup;
     try {
-        lookup = lookUpPath(model.store(), parsePathSteps(u16(text)));
+        lookup = lookUpShownPath(tree_->Model(), u16(field_->text().trimmed()));
     } catch (const Exception& e) {
         fail(QString::fromUtf8(e.what()));
         return;
     }
-    // During a load the newest nodes may not be in the tree yet.
-    NodeStore::Id node = lookup.node;
-    while (node != NodeStore::kNone && node >= model.announcedNodes()) {
-        node = model.store().parent(node);
-        lookup.found = false;
-        lookup.failure = u"Not shown yet: the document is still loading";
-    }
     // A path not found stays in the field, for mending.
     editing_ = !lookup.found;
-    if (node != NodeStore::kNone) {
-        const QModelIndex index = model.indexOf(node);
-        tree_->ExpandParentsOf(index);
-        tree_->setCurrentIndex(index);
-        tree_->scrollTo(index);
+    if (lookup.node != NodeStore::kNone) {
+        tree_->SelectNode(lookup.node);
     }
     if (lookup.found) {
         showSelected();

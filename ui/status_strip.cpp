@@ -84,6 +84,11 @@ void StatusStrip::ShowStop(const QString& text) {
     show(text, true, true);
 }
 
+void StatusStrip::ShowAgain(const Shown& shown) {
+    progressTimer_.stop();
+    show(shown.text, shown.warning, shown.link);
+}
+
 void StatusStrip::ShowProgress(std::function<QString()> progress) {
     progress_ = std::move(progress);
     show(progress_(), false);

@@ -29,6 +29,15 @@ public:
     // Show call.
     void ShowProgress(std::function<QString()> progress);
 
+    // What the strip shows, to be shown again as it was.
+    struct Shown {
+        QString text;
+        bool warning = false;
+        bool link = false;
+    };
+    Shown Showing() const { return {text_, warning_, link_}; }
+    void ShowAgain(const Shown& shown);
+
     const QString& FullText() const { return text_; }
     bool IsWarning() const { return warning_; }
     bool IsLink() const { return link_; }

@@ -154,6 +154,10 @@ void TreeActions::showMenuFor(const QModelIndex& index, const QPoint& at) {
     expand->setEnabled(hasChildren);
     menu.addAction(tr("Collapse all below"), this, on(&TreeActions::collapseAllBelow))
         ->setEnabled(hasChildren);
+    if (!documentActions_.isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(documentActions_);
+    }
     menu.exec(tree_.viewport()->mapToGlobal(at));
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QBasicTimer>
+#include <QList>
 #include <QObject>
 
 #include "ui/tree_view.h"
 
+class QAction;
 class QMenu;
 
 namespace tarvo {
@@ -13,7 +15,8 @@ namespace tarvo {
 // Ctrl+Shift+C its path and `*` expands everything below it; the context menu (by a right
 // click, or by the Menu key or Shift+F10 at the current node) copies a node's value, name,
 // path (as the reader wrote it, or as jq, a JSON Pointer or JavaScript take it), listing
-// line or whole subtree as listing, and expands or collapses everything below it.
+// line or whole subtree as listing, and expands or collapses everything below it; below
+// those, the commands on the whole document the window adds.
 class TreeActions final : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +37,9 @@ public:
     // whose own children exceed it as it is, and says so in a tooltip at the node.
     void expandAllBelow(NodeStore::Id id);
     void collapseAllBelow(NodeStore::Id id);
+    // Ends the menu with `action`, a command on the whole document, such as Reload, that
+    // the window owns and enables.
+    void AddDocumentAction(QAction* action) { documentActions_.push_back(action); }
     // True while an expansion or collapse goes on.
     bool Busy() const { return sweep_.isActive(); }
     // The most rows one expansion opens: few enough that laying them all out in one pass
@@ -66,6 +72,7 @@ private:
     NodeStore::Id end_ = 0;
     std::size_t expandLimit_ = kDefaultExpandLimit;
     std::size_t rowsOpened_ = 0;
+    QList<QAction*> documentActions_;
 };
 
 }  // namespace tarvo

@@ -86,6 +86,13 @@ std::vector<NodeStore::Id> TTreeView::ExpandParentsOf(const QModelIndex& index) 
     return opened;
 }
 
+void TTreeView::SelectNode(NodeStore::Id id) {
+    const QModelIndex index = model_->indexOf(id);
+    ExpandParentsOf(index);
+    setCurrentIndex(index);
+    scrollTo(index);
+}
+
 TTreeNode TTreeView::TopItem() const {
     if (model_->rowCount() == 0) {
         return {};

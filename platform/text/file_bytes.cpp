@@ -24,22 +24,51 @@ Compression FileBytes::compression() {
 // there or the file ends.
 void FileBytes::readMark() {
     markRead_ = true;
-    block_ = std::make_unique_for_overwrite<char[]>(std::max(blockSize_, kCompressionMarkBytes));
+    head_.resize(kCompressionMarkBytes);
     std::size_t count = 0;
     while (count < kCompressionMarkBytes) {
-        const std::size_t got = file_->read(block_.get() + count, kCompressionMarkBytes - count);
+        const std::size_t got = file_->read(head_.data() + count, kCompressionMarkBytes - count);
         if (got == 0) {
             fileEnded_ = true;
             break;
         }
         count += got;
     }
-    fileRead_ = count;
-    in_ = std::string_view(block_.get(), count);
-    compression_ = compressionOf(in_);
+    head_.resize(count);
+    compression_ = compressionOfFile(
+        std::string_view(head_.data(), count),
+        [this](char* to, std::size_t size, std::uint64_t at) { return peek(to, size, at); });
+    fileRead_ = head_.size();
+    in_ = std::string_view(head_.data(), head_.size());
+    block_ = std::make_unique_for_overwrite<char[]>(blockSize_);
     if (compression_ != Compression::None) {
         decompressor_ = makeDecompressor(compression_);
     }
+}
+
+// Bytes further on, to tell the format: a regular file's are read where they are, leaving
+// the place read() goes on from; a pipe's are read on and held, up to kMaxHeldBytes.
+std::size_t FileBytes::peek(char* to, std::size_t size, std::uint64_t offset) {
+    if (file_->regular()) {
+        return file_->readAt(to, size, offset);
+    }
+    if (offset + size > kMaxHeldBytes) {
+        return 0;
+    }
+    const auto end = static_cast<std::size_t>(offset + size);
+    while (head_.size() < end && !fileEnded_) {
+        const std::size_t held = head_.size();
+        head_.resize(end);
+        const std::size_t got = file_->read(head_.data() + held, end - held);
+        head_.resize(held + got);
+        fileEnded_ = got == 0;
+    }
+    if (offset >= head_.size()) {
+        return 0;
+    }
+    const std::size_t count = std::min(size, head_.size() - static_cast<std::size_t>(offset));
+    std::memcpy(to, head_.data() + offset, count);
+    return count;
 }
 
 std::size_t FileBytes::read(char* to, std::size_t size) {

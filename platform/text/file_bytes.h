@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text/compression.h"
 #include "platform/text/decompressor.h"
@@ -17,6 +19,12 @@ namespace tarvo {
 // `blockSize` bytes.
 class FileBytes {
 public:
+    // Where a file that is no regular file, such as a pipe, starts with skippable zstd
+    // frames, at most this many of its first bytes are held to find the frame after them:
+    // it cannot be read again should it be text. A pipe whose skippable frames take more is
+    // read as text.
+    static constexpr std::size_t kMaxHeldBytes = std::size_t{1} << 20;
+
     FileBytes(std::unique_ptr<InputFile> file, std::size_t blockSize);
     FileBytes(FileBytes&&) noexcept = default;
     FileBytes& operator=(FileBytes&&) noexcept = default;
@@ -32,11 +40,15 @@ public:
     Compression compression();
 
     InputFile& file() { return *file_; }
+    // How many of the file's own bytes were used so far: for a compressed file, of its
+    // compressed data.
+    std::uint64_t fileBytesUsed() const { return fileRead_ - in_.size(); }
     // Closes an owned file; closed, the text ends.
     void close();
 
 private:
     void readMark();
+    std::size_t peek(char* to, std::size_t size, std::uint64_t offset);
     std::size_t decompress(char* to, std::size_t size);
     [[noreturn]] void raise(const std::string& problem) const;
 
@@ -45,8 +57,9 @@ private:
     bool markRead_ = false;
     Compression compression_ = Compression::None;
     std::unique_ptr<Decompressor> decompressor_;
-    // The mark's bytes, then for a compressed file its latest block of data; `in_` is what
-    // of it is still to use.
+    // The first bytes read, the mark's and any held to tell the format; then, for a
+    // compressed file, its latest block of data. `in_` is what of them is still to use.
+    std::vector<char> head_;
     std::unique_ptr<char[]> block_;
     std::string_view in_;
     std::uint64_t fileRead_ = 0;

@@ -33,9 +33,9 @@ std::uint64_t characterStart(const InputFile& file, std::uint64_t at) {
 }
 
 // Checks the UTF-8 bytes of `file` from `from`, where a character starts, to its end,
-// until `stop` is set.
+// until `stop` is set, counting in `checked` the bytes checked.
 void checkRest(const InputFile& file, std::uint64_t from, std::size_t blockSize,
-               const std::atomic<bool>& stop) {
+               const std::atomic<bool>& stop, std::atomic<std::uint64_t>& checked) {
     TextDecoder decoder = TextDecoder::utf8From(from);
     const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
     for (std::uint64_t at = from; !stop.load(std::memory_order_relaxed);) {
@@ -46,6 +46,7 @@ void checkRest(const InputFile& file, std::uint64_t from, std::size_t blockSize,
         }
         decoder.check(std::string_view(block.get(), count));
         at += count;
+        checked.fetch_add(count, std::memory_order_relaxed);
     }
 }
 
@@ -63,15 +64,17 @@ private:
 
 }  // namespace
 
-FileTextCheck checkFileText(const std::string& fileName, const std::function<void()>& afterBlock,
+FileTextCheck checkFileText(const std::string& fileName,
+                            const std::function<void(std::uint64_t checked)>& afterBlock,
                             std::size_t blockSize) {
     FileBytes bytes(std::make_unique<InputFile>(fileName), blockSize);
     const InputFile& file = bytes.file();
     TextDecoder decoder;
     const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
+    std::atomic<std::uint64_t> restChecked = 0;
     const auto after = [&] {
         if (afterBlock) {
-            afterBlock();
+            afterBlock(bytes.fileBytesUsed() + restChecked.load(std::memory_order_relaxed));
         }
     };
 
@@ -106,7 +109,7 @@ FileTextCheck checkFileText(const std::string& fileName, const std::function<voi
         size - done >= kSplitFromBlocks * blockSize) {
         end = characterStart(file, done + (size - done) / 2);
         rest = std::async(std::launch::async, checkRest, std::cref(file), end, blockSize,
-                          std::cref(stop));
+                          std::cref(stop), std::ref(restChecked));
     }
     // Leaving early, by an error or by `afterBlock`, stops the second thread; the future
     // waits for it to end before the file goes.

@@ -26,10 +26,12 @@ struct FileTextCheck {
 // and checks that it decodes as readFileText decodes it, holding one block at a time on
 // each thread. Raises EFOpenError when the file cannot be opened, EDecompressError when
 // its compressed data is damaged or ends early, EEncodingError where its bytes do not
-// decode. `afterBlock` runs after each block; what it raises ends the check. The second
-// half of a big UTF-8 file is checked on a second thread at the same time.
+// decode. `afterBlock` runs after each block, told how many of the file's bytes (of a
+// compressed file, of its compressed data) were checked so far; what it raises ends the
+// check. The second half of a big UTF-8 file is checked on a second thread at the same
+// time.
 FileTextCheck checkFileText(const std::string& fileName,
-                            const std::function<void()>& afterBlock = {},
+                            const std::function<void(std::uint64_t checked)>& afterBlock = {},
                             std::size_t blockSize = std::size_t{1} << 20);
 
 }  // namespace tarvo

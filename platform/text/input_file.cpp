@@ -104,6 +104,11 @@ std::size_t InputFile::sizeHint() const {
     return static_cast<std::size_t>(status.st_size);
 }
 
+bool InputFile::regular() const {
+    struct stat status {};
+    return descriptor_ >= 0 && ::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 void InputFile::close() {
     if (owned_ && descriptor_ >= 0) {
         ::close(descriptor_);

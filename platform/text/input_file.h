@@ -40,6 +40,8 @@ public:
     // The file's size in bytes when it is a regular file, otherwise 0. A hint only: the
     // file may change while it is read.
     std::size_t sizeHint() const;
+    // Whether it is a regular file, which readAt can read anywhere.
+    bool regular() const;
 
     // The file's full path, as messages name it; empty for a descriptor handed in.
     const std::string& fullPath() const { return fullPath_; }

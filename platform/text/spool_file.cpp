@@ -32,7 +32,7 @@ void writeAll(int descriptor, const char* data, std::size_t size) {
 
 }  // namespace
 
-SpoolFile::SpoolFile(int descriptor, const std::function<void()>& waiting) {
+SpoolFile::SpoolFile(int descriptor, const std::function<void(std::uint64_t kept)>& waiting) {
     const char* folder = std::getenv("TMPDIR");
     std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/tarvo-input-XXXXXX";
     const int file = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -50,7 +50,7 @@ SpoolFile::SpoolFile(int descriptor, const std::function<void()>& waiting) {
                 throw Exception("Cannot read standard input. " + systemReason(errno));
             }
             if (waiting) {
-                waiting();
+                waiting(size_);
             }
             if (polled <= 0) {
                 continue;

@@ -12,9 +12,10 @@ class SpoolFile {
 public:
     // Reads `descriptor` to its end into a new temporary file (in TMPDIR, else /tmp).
     // `waiting` runs at least every tenth of a second while nothing arrives and after each
-    // block; what it raises ends the spooling, so a stream that never ends can be left.
+    // block, with the count of bytes kept so far; what it raises ends the spooling, so a
+    // stream that never ends can be left.
     // Raises Exception when the file cannot be made or written, or the stream not read.
-    SpoolFile(int descriptor, const std::function<void()>& waiting);
+    SpoolFile(int descriptor, const std::function<void(std::uint64_t kept)>& waiting);
     ~SpoolFile();
     SpoolFile(const SpoolFile&) = delete;
     SpoolFile& operator=(const SpoolFile&) = delete;

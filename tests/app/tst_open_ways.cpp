@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -49,6 +50,7 @@ private slots:
     void fileArgumentOpensLikeTheButton();
     void missingFileArgumentShowsTheBox();
     void compressedFileShowsItsTree();
+    void aFileShowsHowFarItIsReadAndAStopBringsTheStatusBack();
     void cutCompressedFileShowsTheBoxAndKeepsTheTree();
     void dashReadsStandardInput();
     void fileArgumentThatIsNoFile_data();
@@ -158,6 +160,26 @@ void OpenWaysTest::compressedFileShowsItsTree() {
     waitForWalk();
     QVERIFY2(form_->StatusStrip1->FullText().startsWith("3 nodes, 13 bytes, "),
              qPrintable(form_->StatusStrip1->FullText()));
+}
+
+// Until its text replaces what is shown, a file's load says how far it read the file; a
+// load stopped before then shows the status as it was.
+void OpenWaysTest::aFileShowsHowFarItIsReadAndAStopBringsTheStatusBack() {
+    form_->loadJson(u"[true]");
+    waitForWalk();
+    const QString shown = treeOutline(form_->TreeView1->Model());
+    const QString status = form_->StatusStrip1->FullText();
+    form_->openNamedFile(writeFile("doc.json.gz", kDocumentGzip));
+    QVERIFY(form_->Walking());
+    QVERIFY2(QRegularExpression("Reading the file: [0-9]+% of 33 bytes")
+                 .match(form_->StatusStrip1->FullText())
+                 .hasMatch(),
+             qPrintable(form_->StatusStrip1->FullText()));
+    QTest::keyClick(form_->windowHandle(), Qt::Key_Escape);
+    QVERIFY(!form_->Walking());
+    QCOMPARE(form_->StatusStrip1->FullText(), status);
+    QVERIFY(!form_->StatusStrip1->IsWarning());
+    QCOMPARE(treeOutline(form_->TreeView1->Model()), shown);
 }
 
 // "-" reads standard input, compressed here, on the worker; empty input changes nothing

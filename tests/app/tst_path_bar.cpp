@@ -71,10 +71,13 @@ void PathBarTest::goTo(const QString& path) {
     QTest::keyClick(field(), Qt::Key_Return);
 }
 
+// The selected node's path as Ctrl+Shift+C copies it, the root's `""` as the empty path the
+// path field shows.
 QString PathBarTest::copiedPath() {
     QGuiApplication::clipboard()->setText(QStringLiteral("(nothing copied)"));
     QTest::keyClick(form_->TreeView1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    return QGuiApplication::clipboard()->text();
+    const QString copied = QGuiApplication::clipboard()->text();
+    return copied == QStringLiteral("\"\"") ? QString() : copied;
 }
 
 void PathBarTest::goesToATypedPath_data() {

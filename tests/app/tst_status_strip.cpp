@@ -318,6 +318,13 @@ void StatusStripTest::theLinkGoesWithTheStop() {
 
 void StatusStripTest::statusTexts() {
     QCOMPARE(loadingStatus(1), QString("Loading: 1 node"));
+    // A file read and checked counts its bytes on disk; standard input, what was kept.
+    QCOMPARE(readingStatus({45'000, 100'000, 0}, false),
+             QString("Reading the file: 45% of 100.0 kB"));
+    QCOMPARE(readingStatus({45'000, 100'000, 0}, true),
+             QString("Reading the file: 45% of 100.0 kB"));
+    QCOMPARE(readingStatus({0, 0, 2'500'000}, true), QString("Reading standard input: 2.5 MB"));
+    QCOMPARE(readingStatus({0, 0, 0}, false), QString("Reading the file"));
     QCOMPARE(notLoadedStatus("/tmp/a b", FileKind::Folder),
              QString("Nothing loaded: \"/tmp/a b\" is a folder."));
     // UTF-8 sizes: one, two, three bytes, and four for a surrogate pair.

@@ -3,6 +3,7 @@
 // built and says where it stopped, and closing or destroying it mid-walk joins the worker.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -209,6 +210,95 @@ TEST_F(DocumentTest, StoppingEndsTheLoadWhereItIs) {
     EXPECT_EQ(heard_.events, (std::vector<std::string>{"ended", "ended"}));
     document_.stop();
     EXPECT_EQ(heard_.events.size(), 2u);
+}
+
+// Opening the source the document keeps loads it again as it was loaded: a file is read
+// again, and when it no longer reads, what is held stays, still to be loaded again.
+TEST_F(DocumentTest, ItsSourceLoadsAFileAgain) {
+    const std::string name = file("doc.json", "{\"a\": [1, 2]}");
+    ASSERT_TRUE(load(DocumentSource::file(name)));
+    ASSERT_TRUE(document_.reloadable());
+    EXPECT_EQ(document_.source().fileName, name);
+
+    file("doc.json", "{\"a\": [1, 2, 3], \"b\": true}");
+    ASSERT_TRUE(load(document_.source()));
+    EXPECT_EQ(document_.nodes(), 5u);
+    EXPECT_EQ(document_.fileName(), name);
+
+    file("doc.json", "[\"\xff\"]");
+    const Held before = held();
+    ASSERT_TRUE(load(document_.source()));
+    EXPECT_EQ(held(), before);
+    EXPECT_EQ(ui_.raised, 1);
+    EXPECT_TRUE(document_.reloadable());
+    EXPECT_EQ(document_.source().fileName, name);
+}
+
+// A text is not kept, so there is nothing to load again; nor after an empty text cleared
+// what a file had loaded.
+TEST_F(DocumentTest, ATextOrNothingCannotBeLoadedAgain) {
+    EXPECT_FALSE(document_.reloadable());
+    ASSERT_TRUE(load(DocumentSource::text(u"[1]")));
+    EXPECT_FALSE(document_.reloadable());
+    EXPECT_TRUE(document_.source().pasted.empty());
+    ASSERT_TRUE(load(DocumentSource::file(file("doc.json", "[1]"))));
+    EXPECT_TRUE(document_.reloadable());
+    document_.open(DocumentSource::text({}));
+    EXPECT_FALSE(document_.reloadable());
+}
+
+// Standard input is read once: loading the document again reads the file it was kept in,
+// which stays until no document loaded from it is held.
+TEST_F(DocumentTest, StandardInputLoadsAgainFromWhereItWasKept) {
+    const int savedInput = ::dup(STDIN_FILENO);
+    const auto readFrom = [](const std::string& path) {
+        const int opened = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(opened, 0);
+        ASSERT_EQ(::dup2(opened, STDIN_FILENO), STDIN_FILENO);
+        ::close(opened);
+    };
+    readFrom(file("input.json", "{\"a\": [1, 2]}"));
+    ASSERT_TRUE(load(DocumentSource::standardInput()));
+    ASSERT_EQ(document_.nodes(), 3u);
+    ASSERT_TRUE(document_.reloadable());
+    ASSERT_TRUE(document_.source().spool);
+    const std::string kept = document_.source().spool->path();
+
+    readFrom(file("other.json", "[true]"));
+    ASSERT_TRUE(load(document_.source()));
+    EXPECT_EQ(document_.nodes(), 3u);
+    EXPECT_TRUE(document_.fromInput());
+    EXPECT_EQ(document_.source().spool->path(), kept);
+    EXPECT_TRUE(std::filesystem::exists(kept));
+
+    ASSERT_TRUE(load(DocumentSource::text(u"[1]")));
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    ::dup2(savedInput, STDIN_FILENO);
+    ::close(savedInput);
+}
+
+// While a file is read it says how far: of a file, its bytes checked of its size; of
+// standard input, first how much was kept.
+TEST_F(DocumentTest, TellsHowFarItReadTheFile) {
+    EXPECT_EQ(document_.readProgress().size, 0u);
+    const std::string text = "{\"a\": [1, 2]}";
+    ASSERT_TRUE(load(DocumentSource::file(file("doc.json", text))));
+    EXPECT_EQ(document_.readProgress().checked, text.size());
+    EXPECT_EQ(document_.readProgress().size, text.size());
+
+    const int savedInput = ::dup(STDIN_FILENO);
+    const int opened = ::open(file("input.json", text).c_str(), O_RDONLY);
+    ASSERT_GE(opened, 0);
+    ASSERT_EQ(::dup2(opened, STDIN_FILENO), STDIN_FILENO);
+    ::close(opened);
+    ASSERT_TRUE(load(DocumentSource::standardInput()));
+    EXPECT_EQ(document_.readProgress().kept, text.size());
+    EXPECT_EQ(document_.readProgress().size, text.size());
+    ::dup2(savedInput, STDIN_FILENO);
+    ::close(savedInput);
+
+    ASSERT_TRUE(load(DocumentSource::text(u"[1]")));
+    EXPECT_EQ(document_.readProgress().size, 0u);
 }
 
 TEST(Document, MayBeDestroyedDuringAWalkOrWhileAFileIsRead) {

@@ -1,49 +1,36 @@
 #include <bzlib.h>
 #include <gtest/gtest.h>
 #include <lzma.h>
-#include <zlib.h>
+#include <unistd.h>
 #include <zstd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <regex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/exception.h"
 #include "platform/text/block_feed.h"
 #include "platform/text/compression.h"
+#include "platform/text/file_bytes.h"
 #include "platform/text/file_check.h"
 #include "platform/text/stream_reader.h"
 #include "platform/text/utf8_stream_reader.h"
+#include "tests/support/gzip_of.h"
 #include "tests/support/temp_folder.h"
 
 namespace tarvo {
 namespace {
 
 using namespace std::string_literals;
+using tarvo::testing::gzipOf;
 
 // Compressors of each format, in-process, as the formats' own tools write them.
-std::string gzipOf(std::string_view bytes) {
-    z_stream stream{};
-    if (deflateInit2(&stream, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        throw std::runtime_error("deflateInit2");
-    }
-    std::string out(deflateBound(&stream, bytes.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) {
-        throw std::runtime_error("deflate");
-    }
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
-
 std::string zstdOf(std::string_view bytes) {
     std::string out(ZSTD_compressBound(bytes.size()), '\0');
     const std::size_t size = ZSTD_compress(out.data(), out.size(), bytes.data(), bytes.size(), 3);
@@ -257,12 +244,173 @@ TEST(DecompressingFeedTest, OnlyTheFirstBytesTellACompressedFile) {
     };
     for (const Case& test : cases) {
         EXPECT_EQ(compressionOf(test.firstBytes), test.compression)
-            << testing::PrintToString(test.firstBytes);
+            << ::testing::PrintToString(test.firstBytes);
     }
     // A plain file, whatever its name, and an empty one, are read as they are.
     const TempFolder folder;
     EXPECT_EQ(feedBytes(folder.write("plain.json.gz", "[1]"), 2), "[1]");
     EXPECT_EQ(feedBytes(folder.write("empty.json.gz", ""), 2), "");
+}
+
+// The check tells how far it got in the file's own bytes, of a compressed file in its
+// compressed data, never going back nor past the file's size; a plain file big enough to be
+// checked in two halves at once counts both.
+TEST(DecompressingFeedTest, TheCheckTellsHowManyOfTheFilesBytesItRead) {
+    const TempFolder folder;
+    std::string big = "[";
+    for (int i = 0; i < 2000; ++i) {
+        big += "\"caf\xC3\xA9\", ";
+    }
+    big += "0]";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool toTheEnd;  // the last count is the whole file
+    };
+    const std::vector<Case> cases = {
+        {"plain", "{\"a\": [1, 2, 3], \"b\": \"caf\xC3\xA9\"}", true},
+        {"plain in two halves", big, false},
+        {"gzip", gzipOf(big), true},
+        {"zstd", zstdOf(big), true},
+        {"xz", xzOf(big), true},
+        {"bzip2", bzip2Of(big), true},
+    };
+    for (const Case& test : cases) {
+        const std::string file = folder.write("doc", test.bytes);
+        std::vector<std::uint64_t> told;
+        checkFileText(
+            file, [&](std::uint64_t checked) { told.push_back(checked); }, 16);
+        ASSERT_FALSE(told.empty()) << test.name;
+        EXPECT_TRUE(std::is_sorted(told.begin(), told.end())) << test.name;
+        EXPECT_LE(told.back(), test.bytes.size()) << test.name;
+        if (test.toTheEnd) {
+            EXPECT_EQ(told.back(), test.bytes.size()) << test.name;
+        }
+    }
+}
+
+// Two files compressed by pzstd, one after the other, as cat joins them: each frame comes
+// after a skippable frame that gives its size.
+const std::string kPzstdData =
+    "\x50\x2A\x4D\x18\x04\x00\x00\x00\x1F\x00\x00\x00\x28\xB5\x2F\xFD\x04\x58\x91\x00"
+    "\x00\x7B\x22\x6E\x61\x6D\x65\x22\x3A\x20\x22\x63\x61\x66\xC3\xA9\x22\x2C\x20\xCE"
+    "\xE6\x72\x20\x50\x2A\x4D\x18\x04\x00\x00\x00\x1D\x00\x00\x00\x28\xB5\x2F\xFD\x04"
+    "\x58\x81\x00\x00\x22\x6E\x22\x3A\x20\x5B\x31\x2C\x20\x32\x2C\x20\x33\x5D\x7D\x0A"
+    "\x44\x0E\x59\x41"s;
+const std::string kPzstdText = "{\"name\": \"caf\xC3\xA9\", \"n\": [1, 2, 3]}\n";
+
+// A skippable frame's header: its magic's first byte and the size of what it holds.
+std::string skippable(unsigned char first, std::uint32_t size) {
+    std::string header{static_cast<char>(first), '\x2A', '\x4D', '\x18'};
+    for (int i = 0; i < 4; ++i) {
+        header += static_cast<char>(size >> (8 * i) & 0xFF);
+    }
+    return header;
+}
+
+// A file that starts like a skippable frame is zstd only when a zstd frame follows the
+// skippable ones; text may start with the same bytes.
+TEST(DecompressingFeedTest, SkippableFramesCountAsZstdOnlyBeforeAZstdFrame) {
+    const std::string zstd = zstdOf("[1]");
+    std::string manyEmpty;
+    for (int i = 0; i < 65; ++i) {
+        manyEmpty += skippable(0x50, 0);
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Compression compression;
+    };
+    const std::vector<Case> cases = {
+        {"pzstd", kPzstdData, Compression::Zstd},
+        {"empty skippable frame", skippable(0x5F, 0) + zstd, Compression::Zstd},
+        {"two skippable frames", skippable(0x50, 3) + "abc" + skippable(0x5A, 1) + "d" + zstd,
+         Compression::Zstd},
+        {"text like a skippable frame", "[*M\x18[\"asd]", Compression::None},
+        {"text after a skippable frame", skippable(0x50, 2) + "[1, 2]", Compression::None},
+        {"size past the end", skippable(0x50, 100) + zstd, Compression::None},
+        {"skippable frame alone", skippable(0x50, 4) + "abcd", Compression::None},
+        {"header cut short", skippable(0x50, 0).substr(0, 7), Compression::None},
+        {"no skippable magic", skippable(0x60, 0) + zstd, Compression::None},
+        {"too many skippable frames", manyEmpty + zstd, Compression::None},
+        {"64 skippable frames", manyEmpty.substr(8) + zstd, Compression::Zstd},
+    };
+    const TempFolder folder;
+    for (const Case& test : cases) {
+        const std::string_view bytes = test.bytes;
+        const ReadBytesAt readAt = [bytes](char* to, std::size_t size, std::uint64_t offset) {
+            const std::string_view part =
+                bytes.substr(std::min<std::size_t>(offset, bytes.size()), size);
+            std::copy(part.begin(), part.end(), to);
+            return part.size();
+        };
+        EXPECT_EQ(compressionOfFile(bytes.substr(0, kCompressionMarkBytes), readAt),
+                  test.compression)
+            << test.name;
+        // A file says the same, whether read as a file or through a pipe.
+        const std::string file = folder.write("doc", test.bytes);
+        EXPECT_EQ(BlockFeed(file, 7).compression(), test.compression) << test.name;
+        if (test.compression == Compression::None) {
+            EXPECT_EQ(feedBytes(file, 7), test.bytes) << test.name;
+        }
+    }
+}
+
+TEST(DecompressingFeedTest, ReadsWhatPzstdWrote) {
+    const TempFolder folder;
+    const std::string file = folder.write("doc.json.zst", kPzstdData);
+    for (std::size_t blockSize = 1; blockSize <= 31; ++blockSize) {
+        EXPECT_EQ(feedBytes(file, blockSize), kPzstdText) << "block size " << blockSize;
+    }
+    const FileTextCheck check = checkFileText(file, {}, 5);
+    EXPECT_TRUE(check.content);
+    EXPECT_EQ(check.compression, Compression::Zstd);
+    EXPECT_EQ(check.decompressedBytes, kPzstdText.size());
+    // Cut inside a frame, or inside a skippable frame after one, the data ends early.
+    for (const std::size_t size : {std::size_t{20}, std::size_t{45}, std::size_t{60}}) {
+        const std::string cut = folder.write("cut.json.zst", kPzstdData.substr(0, size));
+        EXPECT_EQ(decompressErrorOf(cut, 4),
+                  "Cannot decompress file \"" + cut + "\". The zstd data ends early.")
+            << "cut to " << size;
+    }
+}
+
+// A pipe cannot be read twice: the bytes looked at to tell its format are held and handed
+// out first, text or compressed.
+TEST(DecompressingFeedTest, APipeStartingLikeASkippableFrameIsReadWhole) {
+    const std::string longText = skippable(0x50, 3000) + std::string(5000, ' ') + "[1]";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"pzstd", kPzstdData, kPzstdText},
+        {"text like a skippable frame", "[*M\x18[\"asd]", "[*M\x18[\"asd]"},
+        {"text past the first block", longText, longText},
+        {"text held no further than the limit", skippable(0x50, FileBytes::kMaxHeldBytes) + "[2]",
+         skippable(0x50, FileBytes::kMaxHeldBytes) + "[2]"},
+    };
+    for (const auto& test : cases) {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        std::thread writer([&] {
+            // In pieces, as a pipe hands them out.
+            for (std::size_t at = 0; at < test.bytes.size(); at += 5) {
+                const std::string_view piece = std::string_view(test.bytes).substr(at, 5);
+                ASSERT_EQ(::write(ends[1], piece.data(), piece.size()),
+                          static_cast<ssize_t>(piece.size()));
+            }
+            ::close(ends[1]);
+        });
+        BlockFeed feed(ends[0], 16);
+        std::string bytes;
+        std::vector<char> block(16);
+        while (feed.next(block.data(), [&](std::string_view piece) { bytes += piece; })) {
+        }
+        writer.join();
+        ::close(ends[0]);
+        EXPECT_EQ(bytes, test.text) << test.name;
+    }
 }
 
 }  // namespace

@@ -76,14 +76,18 @@ TEST(SpoolFile, AStreamThatSendsNothingCanBeLeft) {
     Pipe pipe;
     pipe.write("{\"a\":");
     int waits = 0;
+    std::uint64_t lastKept = 0;
     EXPECT_THROW(SpoolFile(pipe.ends[0],
-                           [&waits] {
+                           [&waits, &lastKept](std::uint64_t kept) {
+                               lastKept = kept;
                                if (++waits == 3) {
                                    throw std::runtime_error("left");
                                }
                            }),
                  std::runtime_error);
     EXPECT_EQ(waits, 3);
+    // It was told what was kept.
+    EXPECT_EQ(lastKept, 5u);
     EXPECT_TRUE(std::filesystem::is_empty(folder));
     ::unsetenv("TMPDIR");
     std::filesystem::remove_all(folder);

@@ -126,6 +126,16 @@ for entry in $formats; do
         "$work/not-text.json.$ext"
 done
 
+# pzstd writes a skippable frame before each frame it writes.
+pzstd -q -p 2 -c "$doc" >"$work/doc.json.pzst"
+same_as pzstd-listing "$work/doc.listing" "$work/doc.json.pzst"
+same_as pzstd-stdin "$work/doc.listing" - <"$work/doc.json.pzst"
+# Text that starts as a skippable frame's header does, with no frame after it, is text.
+printf '[*M\x18["asd]' >"$work/skippable-like.json"
+run skippable-like-text 1 "$work/skippable-like.json" && echo "ok   skippable-like-text"
+run skippable-like-text-stdin 1 - <"$work/skippable-like.json" &&
+    echo "ok   skippable-like-text-stdin"
+
 # The name says nothing: the first bytes tell.
 cp "$doc" "$work/plain.json.gz"
 same_as plain-named-gz "$work/doc.listing" "$work/plain.json.gz"
