@@ -230,4 +230,23 @@ std::size_t CaptionSearch::count(const NodeStore::Snapshot& nodes, Id first, Id 
     return found;
 }
 
+void CaptionSearch::collect(const NodeStore::Snapshot& nodes, Id first, Id last,
+                            const std::atomic<bool>& stop, std::vector<Id>& found) const {
+    const bool names = sharedNamesMayMatch(nodes);
+    for (Id block = first; block < last; block = std::min<Id>(last, block + kBlock)) {
+        const Id blockEnd = std::min<Id>(last, block + kBlock);
+        if (stop.load(std::memory_order_relaxed)) {
+            return;
+        }
+        if (!blockMayMatch(nodes, block, blockEnd, names)) {
+            continue;
+        }
+        for (Id id = block; id < blockEnd; ++id) {
+            if (matches(nodes, id, stop)) {
+                found.push_back(id);
+            }
+        }
+    }
+}
+
 }  // namespace tarvo

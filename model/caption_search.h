@@ -44,6 +44,8 @@ public:
                     const std::atomic<bool>& stop) const override;
     std::size_t count(const NodeStore::Snapshot& nodes, Id first, Id last,
                       const std::atomic<bool>& stop) const override;
+    void collect(const NodeStore::Snapshot& nodes, Id first, Id last, const std::atomic<bool>& stop,
+                 std::vector<Id>& found) const override;
 
 private:
     // Whether a node in [first, last) may match, by the filter over their stored texts;
