@@ -62,6 +62,15 @@ void VisibleTreeBuilder::keep(const NodeStore::Snapshot& nodes, Id id, std::uint
         keptBits_.resize(std::max<std::size_t>(id / 64 + 1, 2 * keptBits_.size()));
     }
     keptBits_[id / 64] |= std::uint64_t{1} << id % 64;
+    if (parent == VisibleTree::kNotKept || parent < built_) {
+        const Id parentId = parent == VisibleTree::kNotKept ? NodeStore::kNone : ids_[parent];
+        const std::uint32_t count =
+            parent == VisibleTree::kNotKept ? rootCount_ : childCounts_[parent];
+        if (std::none_of(grown_.begin(), grown_.end(),
+                         [&](const auto& grown) { return grown.first == parentId; })) {
+            grown_.emplace_back(parentId, count);
+        }
+    }
     ids_.push_back(id);
     parents_.push_back(parent);
     rows_.push_back(parent == VisibleTree::kNotKept ? rootCount_++ : childCounts_[parent]++);
@@ -71,8 +80,10 @@ void VisibleTreeBuilder::keep(const NodeStore::Snapshot& nodes, Id id, std::uint
     }
 }
 
-std::shared_ptr<const VisibleTree> VisibleTreeBuilder::build() const {
+std::shared_ptr<const VisibleTree> VisibleTreeBuilder::build() {
     auto tree = std::make_shared<VisibleTree>();
+    tree->grownFrom_ = std::exchange(built_, ids_.size());
+    tree->grown_ = std::exchange(grown_, {});
     tree->ids_ = ids_;
     tree->rows_ = rows_;
     tree->lines_ = lines_;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/node_store.h"
@@ -37,6 +38,13 @@ public:
     std::uint32_t childCount(Id parent) const;
     Id child(Id parent, std::uint32_t row) const;
 
+    // The tree this one grew from, as the builder built it before: its size, and its kept
+    // parents that have gained kept children since (kNone for the roots), each with how
+    // many it had then. They are few: the parents on the path the walk had open, and the
+    // roots.
+    std::size_t grownFrom() const { return grownFrom_; }
+    const std::vector<std::pair<Id, std::uint32_t>>& grownParents() const { return grown_; }
+
     // The kept nodes that have a listing line, in document order.
     std::size_t lineCount() const { return lines_.size(); }
     Id lineNode(std::size_t line) const { return lines_[line]; }
@@ -58,6 +66,8 @@ private:
     std::vector<Id> lines_;
     std::size_t matches_ = 0;
     std::size_t filtered_ = 0;
+    std::size_t grownFrom_ = 0;
+    std::vector<std::pair<Id, std::uint32_t>> grown_;
 };
 
 // Builds a VisibleTree from the matches of the nodes in document order, as they are found;
@@ -70,7 +80,8 @@ public:
     // in increasing order and after every match added before, with their ancestors.
     void add(const NodeStore::Snapshot& nodes, const std::vector<Id>& matches, Id filtered);
     std::size_t filtered() const { return filtered_; }
-    std::shared_ptr<const VisibleTree> build() const;
+    // The tree so far, grown from the one built before.
+    std::shared_ptr<const VisibleTree> build();
 
 private:
     void keep(const NodeStore::Snapshot& nodes, Id id, std::uint32_t parent);
@@ -86,6 +97,8 @@ private:
     std::vector<Id> lines_;
     std::vector<std::uint64_t> keptBits_;
     std::vector<Id> chain_;  // ancestors still to keep, deepest first
+    std::size_t built_ = 0;  // nodes in the tree built before
+    std::vector<std::pair<Id, std::uint32_t>> grown_;
     std::size_t matches_ = 0;
     std::size_t filtered_ = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -125,7 +126,8 @@ TEST_F(VisibleTreeTest, KeepsTheMatchesWithTheirAncestors) {
 
 // Whatever pieces the nodes come in, the tree is the same in the end; each piece's tree
 // keeps the one before it as its first nodes, and each node it adds comes after them, after
-// the children its parent had kept before: what the views take in as appended rows.
+// the children its parent had kept before, and names the parents kept before that gained
+// children: what the views take in as appended rows.
 TEST_F(VisibleTreeTest, GrowsAsNodesComeInPieces) {
     for (const Case& c : kCases) {
         const auto matcher = makeNodeMatcher(c.text, c.options);
@@ -139,6 +141,8 @@ TEST_F(VisibleTreeTest, GrowsAsNodesComeInPieces) {
                 const VisibleTree& before = *trees[i - 1];
                 const VisibleTree& after = *trees[i];
                 ASSERT_GE(after.size(), before.size());
+                EXPECT_EQ(after.grownFrom(), before.size());
+                std::vector<std::pair<NodeStore::Id, std::uint32_t>> grown;
                 for (std::size_t n = 0; n < before.size(); ++n) {
                     EXPECT_EQ(after.node(n), before.node(n));
                 }
@@ -148,8 +152,15 @@ TEST_F(VisibleTreeTest, GrowsAsNodesComeInPieces) {
                     EXPECT_TRUE(n == 0 || after.node(n - 1) < id);
                     if (parent == kNone || before.contains(parent)) {
                         EXPECT_GE(after.row(id), before.childCount(parent));
+                        const std::pair<NodeStore::Id, std::uint32_t> was{
+                            parent, before.childCount(parent)};
+                        if (std::find(grown.begin(), grown.end(), was) == grown.end()) {
+                            grown.push_back(was);
+                        }
                     }
                 }
+                // The parents the views announce new rows of, each with the rows it had.
+                EXPECT_EQ(after.grownParents(), grown);
                 for (std::size_t line = 0; line < before.lineCount(); ++line) {
                     EXPECT_EQ(after.lineNode(line), before.lineNode(line));
                 }
