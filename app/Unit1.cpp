@@ -105,12 +105,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // In the top bar.
     FindBar1 = new FindBar(Panel1, TreeView1);
     PathBar1 = new PathBar(Panel1, TreeView1);
+    MatchFilter1 = new MatchFilter(*TreeView1, Memo1->Lines(), this);
+    FindBar1->SetMatchFilter(MatchFilter1);
 
     StatusStrip1 = new StatusStrip(Panel3);
     auto* panel3Layout = new QHBoxLayout(Panel3);
     panel3Layout->setContentsMargins(scaled(4), 0, scaled(4), 0);
     panel3Layout->addWidget(StatusStrip1);
     connect(StatusStrip1, &StatusStrip::activated, this, &TForm1::showWhereTheWalkStopped);
+    connect(MatchFilter1, &MatchFilter::changed, this, &TForm1::filterChanged);
     auto* whereStopped = new QShortcut(QKeySequence(Qt::Key_F8), this);
     whereStopped->setContext(Qt::WindowShortcut);
     connect(whereStopped, &QShortcut::activated, this, &TForm1::showWhereTheWalkStopped);
@@ -415,12 +418,56 @@ void TForm1::loadOpened() {
         OpenDialog1->SetFileName(name);
         setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 Tarvo"));
     }
-    StatusStrip1->ShowProgress([this] { return loadingStatus(document_->nodes()); });
+    showProgress();
+}
+
+void TForm1::showProgress() {
+    StatusStrip1->ShowProgress([this] {
+        return MatchFilter1->Active() ? filterStatusText() : loadingStatus(document_->nodes());
+    });
+}
+
+void TForm1::loadEnded() {
+    finishWalk();
+    if (MatchFilter1->Active()) {
+        StatusStrip1->ShowText(filterStatusText());
+    } else {
+        showLoadStatus();
+    }
+}
+
+// While a filter is on the status counts what it keeps; once it is off, the status of the
+// load comes back. During a load the progress shows either, once the text opened.
+void TForm1::filterChanged() {
+    if (Walking()) {
+        if (document_->opened()) {
+            showProgress();
+        }
+        return;
+    }
+    if (MatchFilter1->Active()) {
+        StatusStrip1->ShowText(filterStatusText());
+    } else if (!document_->opened()) {
+        StatusStrip1->ShowText({});
+    } else {
+        showLoadStatus();
+    }
+}
+
+QString TForm1::filterStatusText() const {
+    const std::size_t matches = MatchFilter1->Matches();
+    const std::size_t nodes = MatchFilter1->Filtered();
+    if (MatchFilter1->Stopped()) {
+        return filterStoppedStatus(matches, nodes);
+    }
+    if (!MatchFilter1->Done() || Walking()) {
+        return filteringStatus(matches, nodes);
+    }
+    return filterStatus(matches, nodes);
 }
 
 // A file that could not be read, or held nothing to load, leaves the status as it was.
-void TForm1::loadEnded() {
-    finishWalk();
+void TForm1::showLoadStatus() {
     if (!document_->opened()) {
         if (document_->latestFromInput()) {
             StatusStrip1->ShowWarning(nothingFromInputStatus());

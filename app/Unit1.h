@@ -12,6 +12,7 @@
 #include "ui/controls.h"
 #include "ui/find_bar.h"
 #include "ui/image_list.h"
+#include "ui/match_filter.h"
 #include "ui/memo.h"
 #include "ui/path_bar.h"
 #include "ui/splitter.h"
@@ -44,6 +45,8 @@ public:
     TActivityIndicator* ActivityIndicator1;
     FindBar* FindBar1;  // in the top bar, right of the buttons
     PathBar* PathBar1;  // in the top bar, under the find bar
+    // Shows only the find's matches in the tree and the listing, as the find bar asks.
+    MatchFilter* MatchFilter1;
     // In Panel3: how the last load went.
     StatusStrip* StatusStrip1;
 
@@ -85,6 +88,10 @@ protected:
 private:
     void loadOpened();
     void loadEnded();
+    void showLoadStatus();
+    void showProgress();
+    void filterChanged();
+    QString filterStatusText() const;
     void stopLoad();
     QString stopStatus() const;
     void finishWalk();

@@ -13,6 +13,20 @@ QString nodeCount(std::size_t nodes) {
 
 }  // namespace
 
+QString filterStatus(std::size_t matches, std::size_t nodes) {
+    return QLocale().toString(static_cast<qulonglong>(matches)) + QStringLiteral(" of ") +
+           nodeCount(nodes) +
+           (matches == 1 ? QStringLiteral(" matches") : QStringLiteral(" match"));
+}
+
+QString filteringStatus(std::size_t matches, std::size_t nodes) {
+    return QStringLiteral("Filtering: ") + filterStatus(matches, nodes);
+}
+
+QString filterStoppedStatus(std::size_t matches, std::size_t nodes) {
+    return QStringLiteral("Filter stopped: ") + filterStatus(matches, nodes);
+}
+
 QString loadingStatus(std::size_t nodes) {
     return QStringLiteral("Loading: ") + nodeCount(nodes);
 }

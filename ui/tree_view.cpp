@@ -83,6 +83,16 @@ std::vector<NodeStore::Id> TTreeView::ExpandParentsOf(const QModelIndex& index) 
     return opened;
 }
 
+void TTreeView::ExpandNodes(const std::vector<NodeStore::Id>& ids) {
+    if (ids.empty()) {
+        return;
+    }
+    scheduleDelayedItemsLayout();
+    for (const NodeStore::Id id : ids) {
+        expand(model_->indexOf(id));
+    }
+}
+
 TTreeNode TTreeView::TopItem() const {
     if (model_->rowCount() == 0) {
         return {};

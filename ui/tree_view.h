@@ -27,6 +27,8 @@ public:
     // Expands every parent of `index`, laying the tree out once for all of them, and returns
     // those that were closed, outermost first.
     std::vector<NodeStore::Id> ExpandParentsOf(const QModelIndex& index);
+    // Expands the nodes, laying the tree out once for all of them.
+    void ExpandNodes(const std::vector<NodeStore::Id>& ids);
 
     // Scrolls vertically as a tree view does, but sideways only when the node's start is
     // out of view: a row wider than the view would otherwise send it back to the left edge
