@@ -165,6 +165,11 @@ void PathBar::go() {
         lookup.found = false;
         lookup.failure = u"Not shown yet: the document is still loading";
     }
+    while (model.shownOnly() && node != NodeStore::kNone && !model.shows(node)) {
+        node = model.store().parent(node);
+        lookup.found = false;
+        lookup.failure = u"Not shown: only the matches of the find are shown";
+    }
     // A path not found stays in the field, for mending.
     editing_ = !lookup.found;
     if (node != NodeStore::kNone) {

@@ -1,8 +1,8 @@
 // "Show only matches": the tree and the listing keep the matches with their ancestors and the
 // status counts them; a change of text or options filters again, an empty text shows
 // everything; off restores the full views with the selection kept; the filter grows while a
-// document loads, Escape stops it, a new document ends it, and the toggle is kept in the
-// settings.
+// document loads, Escape stops it, a new document ends it, the path bar goes only where the
+// views show, and the toggle is kept in the settings.
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +37,7 @@ private slots:
     void growsWhileADocumentLoads();
     void escapeStopsTheFilter();
     void aNewDocumentEndsTheFilter();
+    void thePathBarGoesOnlyWhereTheViewsShow();
     void theToggleComesBackNextRun();
 
 private:
@@ -222,6 +223,25 @@ void ShowOnlyMatchesTest::aNewDocumentEndsTheFilter() {
     QCOMPARE(listing().size(), 2);
     QVERIFY(!form_->MatchFilter1->Active());
     QVERIFY(form_->FindBar1->ShowOnlyMatchesButton()->isChecked());
+}
+
+void ShowOnlyMatchesTest::thePathBarGoesOnlyWhereTheViewsShow() {
+    load(kFriends);
+    QTest::keyClick(form_.get(), Qt::Key_F, Qt::AltModifier);
+    type("cid");
+    QTRY_VERIFY(filtered());
+    QLineEdit* path = form_->PathBar1->Field();
+    QTest::keyClick(form_.get(), Qt::Key_L, Qt::ControlModifier);
+    QTest::keyClicks(path, "friends[1].city");
+    QTest::keyClick(path, Qt::Key_Return);
+    QCOMPARE(selected(), NodeStore::Id{6});
+    QCOMPARE(form_->PathBar1->Failure(),
+             QString("Not shown: only the matches of the find are shown"));
+    path->selectAll();
+    QTest::keyClicks(path, "friends[1].name");
+    QTest::keyClick(path, Qt::Key_Return);
+    QCOMPARE(selected(), NodeStore::Id{7});
+    QCOMPARE(form_->PathBar1->Failure(), QString());
 }
 
 void ShowOnlyMatchesTest::theToggleComesBackNextRun() {
