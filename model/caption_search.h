@@ -61,6 +61,8 @@ private:
     const char16_t* skipWide(const char16_t* from, const char16_t* end) const;
 
     FindScope scope_;
+    // The folding table, looked up once: a search folds every unit it reads.
+    const char16_t* fold_;
     std::u16string pattern_;  // folded
     // failure_[i]: the length of the longest proper prefix of pattern_[0..i] that is also
     // its suffix, where matching resumes after a mismatch.
