@@ -109,6 +109,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // In the top bar.
     FindBar1 = new FindBar(Panel1, TreeView1);
     PathBar1 = new PathBar(Panel1, TreeView1);
+    MatchFilter1 = new MatchFilter(*TreeView1, Memo1->Lines(), this);
+    FindBar1->SetMatchFilter(MatchFilter1);
 
     StatusStrip1 = new StatusStrip(Panel3);
     auto* panel3Layout = new QHBoxLayout(Panel3);
@@ -126,6 +128,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     connect(readAsLines, &QShortcut::activated, this,
             [this] { runHandler(this, [this] { readAsRecords(); }); });
     connect(StatusStrip1, &StatusStrip::activated, this, &TForm1::showWhereTheWalkStopped);
+    connect(MatchFilter1, &MatchFilter::changed, this, &TForm1::filterChanged);
     auto* whereStopped = new QShortcut(QKeySequence(Qt::Key_F8), this);
     whereStopped->setContext(Qt::WindowShortcut);
     connect(whereStopped, &QShortcut::activated, this, &TForm1::showWhereTheWalkStopped);
@@ -512,10 +515,15 @@ void TForm1::loadOpened() {
         OpenDialog1->SetFileName(name);
         setWindowTitle(QFileInfo(name).fileName() + QStringLiteral(" \u2014 Tarvo"));
     }
-    StatusStrip1->ShowProgress([this] { return loadingStatus(document_->nodes()); });
+    showProgress();
 }
 
-// A file that could not be read, or held nothing to load, shows the status as it was.
+void TForm1::showProgress() {
+    StatusStrip1->ShowProgress([this] {
+        return MatchFilter1->Active() ? filterStatusText() : loadingStatus(document_->nodes());
+    });
+}
+
 void TForm1::loadEnded() {
     finishWalk();
     // A reload that did not open leaves the selection as it was.
@@ -523,6 +531,45 @@ void TForm1::loadEnded() {
     if (reselect && document_->opened()) {
         selectAgain(*reselect);
     }
+    if (MatchFilter1->Active()) {
+        StatusStrip1->ShowText(filterStatusText());
+    } else {
+        showLoadStatus();
+    }
+}
+
+// While a filter is on the status counts what it keeps; once it is off, the status of the
+// load comes back. During a load the progress shows either, once the text opened.
+void TForm1::filterChanged() {
+    if (Walking()) {
+        if (document_->opened()) {
+            showProgress();
+        }
+        return;
+    }
+    if (MatchFilter1->Active()) {
+        StatusStrip1->ShowText(filterStatusText());
+    } else if (!document_->opened()) {
+        StatusStrip1->ShowText({});
+    } else {
+        showLoadStatus();
+    }
+}
+
+QString TForm1::filterStatusText() const {
+    const std::size_t matches = MatchFilter1->Matches();
+    const std::size_t nodes = MatchFilter1->Filtered();
+    if (MatchFilter1->Stopped()) {
+        return filterStoppedStatus(matches, nodes);
+    }
+    if (!MatchFilter1->Done() || Walking()) {
+        return filteringStatus(matches, nodes);
+    }
+    return filterStatus(matches, nodes);
+}
+
+// A file that could not be read, or held nothing to load, shows the status as it was.
+void TForm1::showLoadStatus() {
     if (!document_->opened()) {
         StatusStrip1->ShowAgain(statusBefore_);
         if (document_->latestFromInput()) {

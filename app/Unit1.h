@@ -14,6 +14,7 @@
 #include "ui/controls.h"
 #include "ui/find_bar.h"
 #include "ui/image_list.h"
+#include "ui/match_filter.h"
 #include "ui/memo.h"
 #include "ui/path_bar.h"
 #include "ui/splitter.h"
@@ -46,6 +47,8 @@ public:
     TActivityIndicator* ActivityIndicator1;
     FindBar* FindBar1;  // in the top bar, right of the buttons
     PathBar* PathBar1;  // in the top bar, under the find bar
+    // Shows only the find's matches in the tree and the listing, as the find bar asks.
+    MatchFilter* MatchFilter1;
     // In Panel3: how the last load went, and, after a document that stopped where another
     // value starts on a later line, the offer to read it again as records (Ctrl+J).
     StatusStrip* StatusStrip1;
@@ -97,6 +100,10 @@ protected:
 private:
     void loadOpened();
     void loadEnded();
+    void showLoadStatus();
+    void showProgress();
+    void filterChanged();
+    QString filterStatusText() const;
     void stopLoad();
     QString stopStatus() const;
     void finishWalk();

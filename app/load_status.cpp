@@ -29,6 +29,20 @@ QString readingStatus(const ReadProgress& progress, bool standardInput) {
            QStringLiteral("% of ") + dataSize(progress.size);
 }
 
+QString filterStatus(std::size_t matches, std::size_t nodes) {
+    return QLocale().toString(static_cast<qulonglong>(matches)) + QStringLiteral(" of ") +
+           nodeCount(nodes) +
+           (matches == 1 ? QStringLiteral(" matches") : QStringLiteral(" match"));
+}
+
+QString filteringStatus(std::size_t matches, std::size_t nodes) {
+    return QStringLiteral("Filtering: ") + filterStatus(matches, nodes);
+}
+
+QString filterStoppedStatus(std::size_t matches, std::size_t nodes) {
+    return QStringLiteral("Filter stopped: ") + filterStatus(matches, nodes);
+}
+
 QString loadingStatus(std::size_t nodes) {
     return QStringLiteral("Loading: ") + nodeCount(nodes);
 }

@@ -40,6 +40,13 @@ QString stoppedStatus(std::size_t nodes);
 // Standard input gave nothing to load: "Nothing loaded from standard input."
 QString nothingFromInputStatus();
 
+// While the views show only matches: "12 of 3,456 nodes match"; while the filter still
+// runs, or the document still loads, "Filtering: 12 of 3,456 nodes match"; after a stop,
+// "Filter stopped: 12 of 3,456 nodes match".
+QString filterStatus(std::size_t matches, std::size_t nodes);
+QString filteringStatus(std::size_t matches, std::size_t nodes);
+QString filterStoppedStatus(std::size_t matches, std::size_t nodes);
+
 // A name that is no file: "Nothing loaded: "/tmp/x" is a folder."
 QString notLoadedStatus(const QString& fileName, FileKind kind);
 

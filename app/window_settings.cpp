@@ -17,6 +17,7 @@ const QString kFindScope = QStringLiteral("find/scope");
 const QString kFindMatchCase = QStringLiteral("find/matchCase");
 const QString kFindWholeWord = QStringLiteral("find/wholeWord");
 const QString kFindRegex = QStringLiteral("find/regex");
+const QString kFindShowOnlyMatches = QStringLiteral("find/showOnlyMatches");
 // The scopes by name, in FindScope's order, so that a stored setting reads for what it is.
 const QStringList kScopeNames = {QStringLiteral("both"), QStringLiteral("names"),
                                  QStringLiteral("values")};
@@ -45,6 +46,7 @@ void restoreWindowSettings(TForm1& form, QSettings& settings) {
     }
     form.OpenDialog1->SetFolder(settings.value(kDialogFolder).toString());
     form.FindBar1->SetOptions(restoreFindOptions(settings));
+    form.FindBar1->SetShowOnlyMatches(settings.value(kFindShowOnlyMatches, false).toBool());
 }
 
 void saveWindowSettings(const TForm1& form, QSettings& settings) {
@@ -58,6 +60,7 @@ void saveWindowSettings(const TForm1& form, QSettings& settings) {
     settings.setValue(kFindMatchCase, find.matchCase);
     settings.setValue(kFindWholeWord, find.wholeWord);
     settings.setValue(kFindRegex, find.regex);
+    settings.setValue(kFindShowOnlyMatches, form.FindBar1->ShowOnlyMatches());
 }
 
 }  // namespace tarvo

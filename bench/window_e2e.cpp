@@ -26,10 +26,22 @@
 //                  selected: until its place and count are final
 //   find_regex_count_ms  the last node's caption as a regular expression (its signs
 //                  escaped), nothing selected: until its place and count are final
+//   filter_ms      "show only matches" turned on with the filter text (--filter, by default
+//                  "active:-1", which 1.5% of the nodes of a generated document hold) in the
+//                  find field: until the views show every node the filter keeps
+//   filter_stall_ms  the longest gap between turns of the event loop meanwhile
+//   filter_matches, filter_kept  the nodes that match, and those kept with their ancestors
+//   filter_off_ms, filter_off_stall_ms  turning it off again: until the full views show,
+//                  the selection kept
+//   filter_find_count_ms  the plain find of the filter text, before: until its count is final
+//   path_depth     the levels of the deepest node's path, at most 30
+//   path_ms        typing that node's path into the path field and pressing Enter, nothing
+//                  selected: until the node is selected
+//   path_stall_ms  the longest gap between turns of the event loop meanwhile
 // With --paste it loads a 1 KB document through loadJson several times and prints the
 // first and the median time from loadJson to the finishing step.
 //
-// usage: tarvo-window-bench FILE | tarvo-window-bench --paste
+// usage: tarvo-window-bench [--filter TEXT] FILE | tarvo-window-bench --paste
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,6 +62,7 @@
 #include "model/find_options.h"
 #include "ui/node_clipboard.h"
 #include "ui/node_text.h"
+#include "ui/path_bar.h"
 
 namespace {
 
@@ -241,11 +254,15 @@ public:
         QLineEdit* field = form_.FindBar1->Field();
         field->clear();
         field->setFocus();
+        return act([&] { field->insert(text); }, done);
+    }
+    // The same for any action.
+    double act(const std::function<void()>& action, const std::function<bool()>& done) {
         clock_.start();
         lastTickNs_ = 0;
         longestGapNs_ = 0;
         ticker_.start();
-        field->insert(text);
+        action();
         while (!done() && clock_.elapsed() < 60000) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
         }
@@ -325,7 +342,81 @@ QString benchFind(TForm1& form) {
         .arg(regex, 0, 'f', 1);
 }
 
-int benchFile(TForm1& form, const std::string& fileName) {
+// The filter figures: see the top of this file.
+QString benchFilter(TForm1& form, const QString& text) {
+    const tarvo::TreeModel& model = form.TreeView1->Model();
+    if (model.store().size() == 0) {
+        return {};
+    }
+    const tarvo::MatchFilter& filter = *form.MatchFilter1;
+    FindWatch watch(form);
+    form.FindBar1->SetOptions({});
+    form.FindBar1->SetShowOnlyMatches(false);
+    // The find's own search and count are over before the filter starts.
+    form.TreeView1->setCurrentIndex({});
+    const double find = watch.run(text, [&] {
+        return model.idOf(form.TreeView1->currentIndex()) != tarvo::NodeStore::kNone &&
+               form.FindBar1->CountDone() && !form.FindBar1->CountText().startsWith(u'\u2026');
+    });
+    settle(200);
+    const double on = watch.act([&] { form.FindBar1->SetShowOnlyMatches(true); },
+                                [&] { return filter.Shown() && filter.Done(); });
+    const double onStall = watch.longestGapMs();
+    const std::size_t kept = model.shownOnly() ? model.shownOnly()->size() : 0;
+    const std::size_t matches = filter.Matches();
+    settle(200);
+    const double off = watch.act([&] { form.FindBar1->SetShowOnlyMatches(false); },
+                                 [&] { return !filter.Shown(); });
+    const double offStall = watch.longestGapMs();
+    return QStringLiteral(
+               "filter_ms=%1 filter_stall_ms=%2 filter_matches=%3 filter_kept=%4 "
+               "filter_off_ms=%5 filter_off_stall_ms=%6 filter_find_count_ms=%7")
+        .arg(on, 0, 'f', 1)
+        .arg(onStall, 0, 'f', 1)
+        .arg(matches)
+        .arg(kept)
+        .arg(off, 0, 'f', 1)
+        .arg(offStall, 0, 'f', 1)
+        .arg(find, 0, 'f', 1);
+}
+
+// The path figures: see the top of this file.
+QString benchPath(TForm1& form) {
+    const tarvo::NodeStore& store = form.TreeView1->Model().store();
+    if (store.size() == 0) {
+        return {};
+    }
+    constexpr int kDepth = 30;
+    // Parents come before their children, so one pass finds every node's depth.
+    std::vector<std::uint8_t> depths(store.size());
+    tarvo::NodeStore::Id deepest = 0;
+    for (tarvo::NodeStore::Id id = 0; id < store.size(); ++id) {
+        const tarvo::NodeStore::Id parent = store.parent(id);
+        depths[id] = parent == tarvo::NodeStore::kNone
+                         ? 0
+                         : static_cast<std::uint8_t>(std::min(kDepth, depths[parent] + 1));
+        if (depths[id] > depths[deepest]) {
+            deepest = id;
+        }
+    }
+    const QString path = tarvo::nodePathText(store, deepest);
+    form.TreeView1->setCurrentIndex({});
+    FindWatch watch(form);
+    QLineEdit* field = form.PathBar1->Field();
+    field->setFocus();
+    const double ms = watch.act(
+        [&] {
+            field->setText(path);
+            form.PathBar1->go();
+        },
+        [&] { return form.TreeView1->Model().idOf(form.TreeView1->currentIndex()) == deepest; });
+    return QStringLiteral("path_depth=%1 path_ms=%2 path_stall_ms=%3")
+        .arg(depths[deepest])
+        .arg(ms, 0, 'f', 1)
+        .arg(watch.longestGapMs(), 0, 'f', 1);
+}
+
+int benchFile(TForm1& form, const std::string& fileName, const QString& filterText) {
     const double baseMb = statusMegabytes("VmRSS");
     LoadWatch watch(form);
     qApp->installEventFilter(&watch);
@@ -338,7 +429,9 @@ int benchFile(TForm1& form, const std::string& fileName) {
         watch.longestGapEndSeconds(), qPrintable(watch.longestEvent()), watch.frames(),
         form.TreeView1->Items().Count(), form.Memo1->Lines().Count());
     qApp->removeEventFilter(&watch);
-    std::printf(" %s\n", qPrintable(benchFind(form)));
+    std::printf(" %s", qPrintable(benchFind(form)));
+    std::printf(" %s", qPrintable(benchFilter(form, filterText)));
+    std::printf(" %s\n", qPrintable(benchPath(form)));
     return 0;
 }
 
@@ -363,8 +456,15 @@ int benchPaste(TForm1& form) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    QString filterText = QStringLiteral("active:-1");
+    if (argc == 4 && std::string(argv[1]) == "--filter") {
+        filterText = QString::fromLocal8Bit(argv[2]);
+        argv[1] = argv[3];
+        argc = 2;
+    }
     if (argc != 2) {
-        std::fputs("usage: tarvo-window-bench FILE | tarvo-window-bench --paste\n", stderr);
+        std::fputs("usage: tarvo-window-bench [--filter TEXT] FILE | tarvo-window-bench --paste\n",
+                   stderr);
         return 2;
     }
     try {
@@ -374,7 +474,7 @@ int main(int argc, char** argv) {
         form.show();
         settle(200);
         const std::string arg = argv[1];
-        return arg == "--paste" ? benchPaste(form) : benchFile(form, arg);
+        return arg == "--paste" ? benchPaste(form) : benchFile(form, arg, filterText);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tarvo-window-bench: %s\n", error.what());
         return 1;

@@ -48,6 +48,7 @@ std::vector<std::u16string_view> fixedCaptionTexts() {
 // In a narrower scope than the caption a match lies within one stored text.
 CaptionSearch::CaptionSearch(std::u16string_view text, FindScope scope)
     : scope_(scope),
+      fold_(caseFoldingTable()),
       pattern_(folded(text)),
       failure_(text.size()),
       filter_(pattern_,
@@ -79,7 +80,7 @@ const unsigned char* CaptionSearch::skipNarrow(const unsigned char* from,
 }
 
 const char16_t* CaptionSearch::skipWide(const char16_t* from, const char16_t* end) const {
-    const char16_t* fold = caseFoldingTable();
+    const char16_t* fold = fold_;
     const char16_t first = pattern_[0];
     while (from != end && fold[*from] != first) {
         ++from;
@@ -91,7 +92,7 @@ const char16_t* CaptionSearch::skipWide(const char16_t* from, const char16_t* en
 // true once the whole text is.
 template <typename Unit>
 bool CaptionSearch::feed(const Unit* from, const Unit* end, std::size_t& matched) const {
-    const char16_t* fold = caseFoldingTable();
+    const char16_t* fold = fold_;
     while (from != end) {
         if (matched == 0) {
             if constexpr (sizeof(Unit) == 1) {
@@ -228,6 +229,25 @@ std::size_t CaptionSearch::count(const NodeStore::Snapshot& nodes, Id first, Id 
         }
     }
     return found;
+}
+
+void CaptionSearch::collect(const NodeStore::Snapshot& nodes, Id first, Id last,
+                            const std::atomic<bool>& stop, std::vector<Id>& found) const {
+    const bool names = sharedNamesMayMatch(nodes);
+    for (Id block = first; block < last; block = std::min<Id>(last, block + kBlock)) {
+        const Id blockEnd = std::min<Id>(last, block + kBlock);
+        if (stop.load(std::memory_order_relaxed)) {
+            return;
+        }
+        if (!blockMayMatch(nodes, block, blockEnd, names)) {
+            continue;
+        }
+        for (Id id = block; id < blockEnd; ++id) {
+            if (matches(nodes, id, stop)) {
+                found.push_back(id);
+            }
+        }
+    }
 }
 
 }  // namespace tarvo

@@ -44,6 +44,8 @@ public:
                     const std::atomic<bool>& stop) const override;
     std::size_t count(const NodeStore::Snapshot& nodes, Id first, Id last,
                       const std::atomic<bool>& stop) const override;
+    void collect(const NodeStore::Snapshot& nodes, Id first, Id last, const std::atomic<bool>& stop,
+                 std::vector<Id>& found) const override;
 
 private:
     // Whether a node in [first, last) may match, by the filter over their stored texts;
@@ -59,6 +61,8 @@ private:
     const char16_t* skipWide(const char16_t* from, const char16_t* end) const;
 
     FindScope scope_;
+    // The folding table, looked up once: a search folds every unit it reads.
+    const char16_t* fold_;
     std::u16string pattern_;  // folded
     // failure_[i]: the length of the longest proper prefix of pattern_[0..i] that is also
     // its suffix, where matching resumes after a mismatch.

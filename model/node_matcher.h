@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "model/find_options.h"
 #include "model/node_store.h"
@@ -41,6 +42,9 @@ public:
     // How many nodes in [first, last) match.
     virtual std::size_t count(const NodeStore::Snapshot& nodes, Id first, Id last,
                               const std::atomic<bool>& stop) const = 0;
+    // Appends to `found` the nodes in [first, last) that match, in order.
+    virtual void collect(const NodeStore::Snapshot& nodes, Id first, Id last,
+                         const std::atomic<bool>& stop, std::vector<Id>& found) const = 0;
 };
 
 // The matcher for `text` with `options`: a plain text ignoring case is found by the

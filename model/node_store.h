@@ -172,6 +172,10 @@ public:
     StoredText text(Id id) const { return part(node(id), texts(id), true); }
     ValueKind kind(Id id) const { return static_cast<ValueKind>(node(id).flags >> kKindShift); }
     StoredText objectCaption(Id id) const { return part(node(id), texts(id), false); }
+    StoredText path(Id id) const {
+        const Node& object = node(id);
+        return part(object, texts(id), object.flags & kOwnPathFlag);
+    }
 
     // The raw bytes that hold the texts of the nodes [first, last), a piece per chunk they
     // occupy, in order: `visit(bytes, size)` runs for each until it returns true. Narrow

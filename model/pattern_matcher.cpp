@@ -176,4 +176,16 @@ std::size_t PatternMatcher::count(const NodeStore::Snapshot& nodes, Id first, Id
     return found;
 }
 
+void PatternMatcher::collect(const NodeStore::Snapshot& nodes, Id first, Id last,
+                             const std::atomic<bool>& stop, std::vector<Id>& found) const {
+    for (Id id = first; id < last; ++id) {
+        if ((id - first) % kBlock == 0 && stop.load(std::memory_order_relaxed)) {
+            return;
+        }
+        if (matches(nodes, id, stop)) {
+            found.push_back(id);
+        }
+    }
+}
+
 }  // namespace tarvo

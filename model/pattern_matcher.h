@@ -32,6 +32,8 @@ public:
                     const std::atomic<bool>& stop) const override;
     std::size_t count(const NodeStore::Snapshot& nodes, Id first, Id last,
                       const std::atomic<bool>& stop) const override;
+    void collect(const NodeStore::Snapshot& nodes, Id first, Id last, const std::atomic<bool>& stop,
+                 std::vector<Id>& found) const override;
 
 private:
     struct Code;

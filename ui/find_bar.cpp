@@ -39,6 +39,8 @@ FindBar::FindBar(QWidget* parent, TTreeView* tree) : QWidget(parent), tree_(tree
         optionButton(QStringLiteral("W"), QStringLiteral("Whole word"), QStringLiteral("Alt+W"));
     regex_ = optionButton(QStringLiteral(".*"), QStringLiteral("Regular expression"),
                           QStringLiteral("Alt+R"));
+    showOnlyMatches_ = optionButton(QStringLiteral("Only"), QStringLiteral("Show only matches"),
+                                    QStringLiteral("Alt+F"));
     count_ = new QLabel(this);
     count_->setAccessibleName(countName());
     count_->setMinimumWidth(
@@ -51,6 +53,7 @@ FindBar::FindBar(QWidget* parent, TTreeView* tree) : QWidget(parent), tree_(tree
     layout->addWidget(matchCase_);
     layout->addWidget(wholeWord_);
     layout->addWidget(regex_);
+    layout->addWidget(showOnlyMatches_);
     layout->addWidget(count_);
     connect(field_, &QLineEdit::textEdited, this, &FindBar::textEdited);
     connect(scope_, &QComboBox::currentIndexChanged, this, &FindBar::optionsChanged);
@@ -71,13 +74,17 @@ FindBar::FindBar(QWidget* parent, TTreeView* tree) : QWidget(parent), tree_(tree
     shortcut(QKeySequence(Qt::ALT | Qt::Key_C), [this] { matchCase_->toggle(); });
     shortcut(QKeySequence(Qt::ALT | Qt::Key_W), [this] { wholeWord_->toggle(); });
     shortcut(QKeySequence(Qt::ALT | Qt::Key_R), [this] { regex_->toggle(); });
+    shortcut(QKeySequence(Qt::ALT | Qt::Key_F), [this] { showOnlyMatches_->toggle(); });
+    connect(showOnlyMatches_, &QToolButton::toggled, this, &FindBar::filterMatches);
 
     // A load clears the store: the search stops reading it first.
     TreeModel& model = tree_->Model();
-    connect(&model, &TreeModel::modelAboutToBeReset, this, &FindBar::storeCleared);
-    connect(&model, &TreeModel::modelReset, field_, &QLineEdit::clear);
+    connect(&model, &TreeModel::documentClearing, this, &FindBar::storeCleared);
+    connect(&model, &TreeModel::documentCleared, field_, &QLineEdit::clear);
     connect(tree_, &QTreeView::collapsed, this, &FindBar::nodeCollapsed);
+    // While a filter is shown the tree takes in new nodes only as the filter keeps them.
     connect(&model, &TreeModel::rowsInserted, this, &FindBar::nodesAdded);
+    connect(&model, &TreeModel::documentGrew, this, &FindBar::nodesAdded);
     extendTimer_.setSingleShot(true);
     extendTimer_.setInterval(kExtendMs);
     connect(&extendTimer_, &QTimer::timeout, this, &FindBar::extendSearch);
@@ -87,8 +94,8 @@ FindBar::~FindBar() = default;
 
 QSize FindBar::sizeHint() const {
     int options = 0;
-    for (const QWidget* option :
-         std::initializer_list<const QWidget*>{scope_, matchCase_, wholeWord_, regex_}) {
+    for (const QWidget* option : std::initializer_list<const QWidget*>{
+             scope_, matchCase_, wholeWord_, regex_, showOnlyMatches_}) {
         options += option->sizeHint().width() + layout()->spacing();
     }
     return {field_->fontMetrics().horizontalAdvance(u'x') * 28 + options + layout()->spacing() +
@@ -123,8 +130,35 @@ void FindBar::nextScope() {
     scope_->setCurrentIndex((scope_->currentIndex() + 1) % scope_->count());
 }
 
+void FindBar::SetMatchFilter(MatchFilter* filter) {
+    filter_ = filter;
+    connect(filter_, &MatchFilter::changed, this, &FindBar::filterChanged);
+}
+
+// The filter follows the field's text and options while it is on.
+void FindBar::filterMatches() {
+    if (!filter_) {
+        return;
+    }
+    if (ShowOnlyMatches()) {
+        filter_->showMatches(field_->text(), Options());
+    } else {
+        filter_->showAll();
+    }
+}
+
+// A filter that changed the views may have left the match unselected: it is selected once
+// the views show it, unless the user selected another node meanwhile.
+void FindBar::filterChanged() {
+    if (match_ != NodeStore::kNone && !tree_->currentIndex().isValid() &&
+        tree_->Model().shows(match_)) {
+        showMatch(match_);
+    }
+}
+
 // A shown search, or a pattern that failed, is searched for again with the new options.
 void FindBar::optionsChanged() {
+    filterMatches();
     if (!field_->text().isEmpty() && (search_ != 0 || !patternError_.isEmpty())) {
         const NodeStore::Id selected = selectedNode();
         find(selected == NodeStore::kNone ? 0 : selected, true);
@@ -164,6 +198,7 @@ NodeStore::Id FindBar::selectedNode() const {
 }
 
 void FindBar::textEdited(const QString& text) {
+    filterMatches();
     if (text.isEmpty()) {
         close();
         field_->setFocus();
@@ -190,6 +225,8 @@ void FindBar::find(NodeStore::Id from, bool forward) {
     if (text.isEmpty()) {
         return;
     }
+    // A filter that Escape stopped goes on with the search.
+    filterMatches();
     if (!worker_) {
         worker_ = std::make_unique<FindWorker>([this] {
             QMetaObject::invokeMethod(this, &FindBar::takeReports, Qt::QueuedConnection);
@@ -226,6 +263,9 @@ void FindBar::setPatternError(const QString& error) {
 void FindBar::close() {
     if (worker_) {
         worker_->cancel();
+    }
+    if (filter_) {
+        filter_->stop();
     }
     search_ = 0;
     match_ = NodeStore::kNone;

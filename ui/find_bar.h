@@ -12,6 +12,7 @@
 
 #include "load/find_worker.h"
 #include "model/find_options.h"
+#include "ui/match_filter.h"
 #include "ui/tree_view.h"
 
 namespace tarvo {
@@ -27,7 +28,10 @@ namespace tarvo {
 // closes those that only the search opened; while the field has the focus the tree shows the match
 // in its colours for an unfocused selection. Escape ends the search and gives the tree the focus; a
 // new document empties the field. The search runs on a worker thread over the nodes the tree shows,
-// also while a document loads, and never makes the window wait.
+// also while a document loads, and never makes the window wait. With "show only matches" on
+// (Alt+F), the tree and the listing show only the matches with their ancestors (MatchFilter); a
+// change of text or options filters again, an empty text shows everything, Escape stops the filter
+// where it is.
 //
 // The tree's document must outlive the bar, whose search reads its nodes.
 class FindBar final : public QWidget {
@@ -52,6 +56,11 @@ public:
     QToolButton* MatchCaseButton() const { return matchCase_; }
     QToolButton* WholeWordButton() const { return wholeWord_; }
     QToolButton* RegexButton() const { return regex_; }
+    QToolButton* ShowOnlyMatchesButton() const { return showOnlyMatches_; }
+    bool ShowOnlyMatches() const { return showOnlyMatches_->isChecked(); }
+    void SetShowOnlyMatches(bool on) { showOnlyMatches_->setChecked(on); }
+    // The filter "show only matches" drives; the bar works without one.
+    void SetMatchFilter(MatchFilter* filter);
     // The place the window gives the bar, as wide as fits up to a limit.
     QSize sizeHint() const override;
 
@@ -70,6 +79,8 @@ private:
     QToolButton* optionButton(const QString& text, const QString& name, const QString& key);
     void nextScope();
     void optionsChanged();
+    void filterMatches();
+    void filterChanged();
     void setPatternError(const QString& error);
     void find(NodeStore::Id from, bool forward);
     void takeReports();
@@ -92,6 +103,8 @@ private:
     QToolButton* matchCase_;
     QToolButton* wholeWord_;
     QToolButton* regex_;
+    QToolButton* showOnlyMatches_;
+    MatchFilter* filter_ = nullptr;
     QLabel* count_;
     QString patternError_;
     std::unique_ptr<FindWorker> worker_;

@@ -16,6 +16,7 @@ void TMemoLines::List(Document& document) {
     connect(events, &DocumentEvents::sliceEnded, this, [this] { EndUpdate(); });
     connect(events, &DocumentEvents::aboutToClear, this, [this] { beginResetModel(); });
     connect(events, &DocumentEvents::wasCleared, this, [this] {
+        kept_.reset();
         linesAnnounced_ = 0;
         endResetModel();
     });
@@ -45,6 +46,10 @@ void TMemoLines::announce() {
         beginInsertRows({}, plainAnnounced_, plainCount() - 1);
         plainAnnounced_ = plainCount();
         endInsertRows();
+    }
+    // A filter shown announces its own lines as it grows.
+    if (kept_) {
+        return;
     }
     const int lines = document_ ? static_cast<int>(document_->lines().size()) : 0;
     if (lines > linesAnnounced_) {
@@ -83,13 +88,41 @@ NodeStore::Id TMemoLines::NodeAt(int index) const {
     if (index < plainAnnounced_) {
         return NodeStore::kNone;
     }
-    return document_->lines()[static_cast<std::size_t>(index - plainAnnounced_)];
+    const auto line = static_cast<std::size_t>(index - plainAnnounced_);
+    return kept_ ? kept_->lineNode(line) : document_->lines()[line];
+}
+
+void TMemoLines::ShowOnly(std::shared_ptr<const VisibleTree> kept) {
+    beginResetModel();
+    kept_ = std::move(kept);
+    linesAnnounced_ = static_cast<int>(kept_       ? kept_->lineCount()
+                                       : document_ ? document_->lines().size()
+                                                   : 0);
+    endResetModel();
+}
+
+void TMemoLines::ShowMore(std::shared_ptr<const VisibleTree> kept) {
+    if (!kept_) {
+        ShowOnly(std::move(kept));
+        return;
+    }
+    kept_ = std::move(kept);
+    const auto lines = static_cast<int>(kept_->lineCount());
+    if (lines > linesAnnounced_) {
+        beginInsertRows({}, Count(), plainAnnounced_ + lines - 1);
+        linesAnnounced_ = lines;
+        endInsertRows();
+    }
 }
 
 // The document's lines come in node order, so a binary search finds a node's line.
 int TMemoLines::LineOf(NodeStore::Id node) const {
     if (!document_) {
         return -1;
+    }
+    if (kept_) {
+        const std::ptrdiff_t line = kept_->lineOf(node);
+        return line < 0 || line >= linesAnnounced_ ? -1 : plainAnnounced_ + static_cast<int>(line);
     }
     const LineRefs& lines = document_->lines();
     int low = 0;

@@ -2,10 +2,12 @@
 
 #include <QAbstractListModel>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "load/document.h"
 #include "model/node_store.h"
+#include "model/visible_tree.h"
 
 namespace tarvo {
 
@@ -32,8 +34,15 @@ public:
     qsizetype Length(int index) const;
     // The node whose line `index` is, kNone for a plain line.
     NodeStore::Id NodeAt(int index) const;
-    // The announced line of `node`, -1 when it has none (an object with an empty path).
+    // The announced line of `node`, -1 when it has none (an object with an empty path, or a
+    // node the filter shown does not keep).
     int LineOf(NodeStore::Id node) const;
+
+    // Lists only the lines of the nodes `kept` keeps, or all the document's when it is
+    // null; views are reset.
+    void ShowOnly(std::shared_ptr<const VisibleTree> kept);
+    // Lists the lines of `kept`, the filter shown grown further: its new lines come last.
+    void ShowMore(std::shared_ptr<const VisibleTree> kept);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -44,6 +53,7 @@ private:
 
     std::vector<QString> plain_;
     Document* document_ = nullptr;
+    std::shared_ptr<const VisibleTree> kept_;
     int plainAnnounced_ = 0;
     int linesAnnounced_ = 0;  // of the document's
     int updateDepth_ = 0;

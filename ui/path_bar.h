@@ -15,9 +15,9 @@ namespace tarvo {
 // path gives it, and takes a typed one in the reader's form, jq, JSON Pointer or JSONPath:
 // Enter selects that node with its parents opened (the listing follows the tree); a path
 // that is not all there tints the field, says in its tooltip which step is missing and
-// selects the deepest node found. While typing, the member names of the node reached so far
-// are offered. Ctrl+L takes the focus to it, Escape gives it back to the tree; leaving the
-// field shows the selected node's path again.
+// selects the deepest node found (or shown, while only matches are shown). While typing, the member
+// names of the node reached so far are offered. Ctrl+L takes the focus to it, Escape gives it back
+// to the tree; leaving the field shows the selected node's path again.
 //
 // The tree's document must outlive the bar.
 class PathBar final : public QWidget {

@@ -9,6 +9,11 @@ PathLookup lookUpShownPath(const TreeModel& model, std::u16string_view path) {
         lookup.found = false;
         lookup.failure = u"Not shown yet: the document is still loading";
     }
+    while (model.shownOnly() && lookup.node != NodeStore::kNone && !model.shows(lookup.node)) {
+        lookup.node = model.store().parent(lookup.node);
+        lookup.found = false;
+        lookup.failure = u"Not shown: only the matches of the find are shown";
+    }
     return lookup;
 }
 

@@ -25,21 +25,10 @@ void TreeListingLink::nodeSelected(const QModelIndex& current) {
     }
 }
 
-// While a document loads, the listing may show a line whose node waits among new roots
-// that the tree has not taken in yet.
-bool TreeListingLink::shownInTree(NodeStore::Id id) const {
-    const NodeStore& store = tree_.Model().store();
-    NodeStore::Id root = id;
-    while (store.parent(root) != NodeStore::kNone) {
-        root = store.parent(root);
-    }
-    return static_cast<int>(store.row(root)) < tree_.Model().rowCount();
-}
-
 void TreeListingLink::caretMoved(int line) {
     const NodeStore::Id id = listing_.Lines().NodeAt(line);
     if (id == NodeStore::kNone || tree_.Model().idOf(tree_.currentIndex()) == id ||
-        !shownInTree(id)) {
+        !tree_.Model().shows(id)) {
         return;
     }
     const QModelIndex index = tree_.Model().indexOf(id);

@@ -19,7 +19,6 @@ public:
 private:
     void nodeSelected(const QModelIndex& current);
     void caretMoved(int line);
-    bool shownInTree(NodeStore::Id id) const;
 
     TTreeView& tree_;
     TMemo& listing_;

@@ -17,10 +17,17 @@ TreeModel::TreeModel(Document& document, QObject* parent)
             [this](bool lastSlice) { endUpdate(/*rootsMayWait=*/!lastSlice); });
     // A load that was stopped has no last slice to show the roots still waiting.
     connect(events, &DocumentEvents::loadEnded, this, [this] { announceWaitingRoots(); });
-    connect(events, &DocumentEvents::aboutToClear, this, [this] { beginResetModel(); });
+    connect(events, &DocumentEvents::aboutToClear, this, [this] {
+        emit documentClearing();
+        beginResetModel();
+    });
+    // A filter shown goes with the nodes it kept.
     connect(events, &DocumentEvents::wasCleared, this, [this] {
+        kept_.reset();
+        keptBefore_.clear();
         forgetPending();
         endResetModel();
+        emit documentCleared();
     });
 }
 
@@ -38,6 +45,12 @@ NodeStore::Id TreeModel::storeParent(const TTreeNode& parent) const {
 template <typename Add>
 TTreeNode TreeModel::addNode(TTreeNode parent, Add add) {
     const NodeStore::Id p = storeParent(parent);
+    // A filter shown takes in new nodes as it grows; unfiltered views get them all at once.
+    if (kept_) {
+        const NodeStore::Id id = add(p);
+        takeEverythingAsAnnounced();
+        return {&store(), id};
+    }
     if (updateDepth_ == 0) {
         announceWaitingRoots();
         const int row = static_cast<int>(store().childCount(p));
@@ -115,6 +128,15 @@ void TreeModel::endUpdate(bool rootsMayWait) {
     if (--updateDepth_ > 0) {
         return;
     }
+    if (kept_) {
+        const bool grew = scanned_ < store().size();
+        takeEverythingAsAnnounced();
+        if (grew) {
+            emit documentGrew();
+        }
+        return;
+    }
+    const bool grew = scanned_ < store().size();
     noteAddedSinceScan();
     rootsWaiting_ = false;
     for (const NodeStore::Id parent : pendingParents_) {
@@ -135,6 +157,9 @@ void TreeModel::endUpdate(bool rootsMayWait) {
         firstUnannounced_ = store().child(NodeStore::kNone, static_cast<std::uint32_t>(rowCount()));
     } else {
         firstUnannounced_ = static_cast<NodeStore::Id>(store().size());
+    }
+    if (grew) {
+        emit documentGrew();
     }
 }
 
@@ -159,6 +184,55 @@ void TreeModel::forgetPending() {
     scanned_ = 0;
 }
 
+// While a filter is shown the unfiltered views are not told of new nodes: showing them
+// again resets them, with every node there is.
+void TreeModel::takeEverythingAsAnnounced() {
+    forgetPending();
+    if (updateDepth_ == 0) {
+        firstUnannounced_ = static_cast<NodeStore::Id>(store().size());
+    }
+    scanned_ = static_cast<NodeStore::Id>(store().size());
+}
+
+void TreeModel::showOnly(std::shared_ptr<const VisibleTree> kept) {
+    beginResetModel();
+    kept_ = std::move(kept);
+    keptBefore_.clear();
+    takeEverythingAsAnnounced();
+    endResetModel();
+}
+
+// The new kept nodes come after the old ones, each a new last child of its parent (see
+// VisibleTree); the parents kept before that gained children are announced once each. A
+// tree grown from another than the one shown is shown anew.
+void TreeModel::showMore(std::shared_ptr<const VisibleTree> kept) {
+    if (!kept_ || kept->grownFrom() != kept_->size()) {
+        showOnly(std::move(kept));
+        return;
+    }
+    kept_ = std::move(kept);
+    for (const auto& [parent, before] : kept_->grownParents()) {
+        keptBefore_[parent] = before;
+    }
+    for (const auto& [parent, before] : kept_->grownParents()) {
+        beginInsertRows(indexOf(parent), static_cast<int>(before),
+                        static_cast<int>(kept_->childCount(parent)) - 1);
+        keptBefore_.erase(parent);
+        endInsertRows();
+    }
+}
+
+bool TreeModel::shows(NodeStore::Id id) const {
+    if (kept_) {
+        return kept_->contains(id);
+    }
+    NodeStore::Id root = id;
+    while (store().parent(root) != NodeStore::kNone) {
+        root = store().parent(root);
+    }
+    return static_cast<int>(store().row(root)) < rowCount();
+}
+
 std::size_t TreeModel::announcedNodes() const {
     return updateDepth_ > 0 || rootsWaiting_ ? firstUnannounced_ : store().size();
 }
@@ -166,6 +240,12 @@ std::size_t TreeModel::announcedNodes() const {
 QModelIndex TreeModel::indexOf(NodeStore::Id id) const {
     if (id == NodeStore::kNone) {
         return {};
+    }
+    if (kept_) {
+        if (!kept_->contains(id)) {
+            return {};
+        }
+        return createIndex(static_cast<int>(kept_->row(id)), 0, static_cast<quintptr>(id));
     }
     return createIndex(static_cast<int>(store().row(id)), 0, static_cast<quintptr>(id));
 }
@@ -178,7 +258,9 @@ QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) con
     if (column != 0 || row < 0 || row >= rowCount(parent)) {
         return {};
     }
-    const NodeStore::Id id = store().child(idOf(parent), static_cast<std::uint32_t>(row));
+    const auto at = static_cast<std::uint32_t>(row);
+    const NodeStore::Id id =
+        kept_ ? kept_->child(idOf(parent), at) : store().child(idOf(parent), at);
     return createIndex(row, 0, static_cast<quintptr>(id));
 }
 
@@ -194,6 +276,14 @@ int TreeModel::rowCount(const QModelIndex& parent) const {
         return 0;
     }
     const NodeStore::Id id = idOf(parent);
+    if (kept_) {
+        if (!keptBefore_.empty()) {
+            if (const auto it = keptBefore_.find(id); it != keptBefore_.end()) {
+                return static_cast<int>(it->second);
+            }
+        }
+        return static_cast<int>(kept_->childCount(id));
+    }
     std::uint32_t count = store().childCount(id);
     if (id == NodeStore::kNone ? !pendingCounts_.empty() : pendingNodes_ > 0) {
         if (const auto it = pendingCounts_.find(id); it != pendingCounts_.end()) {

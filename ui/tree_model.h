@@ -2,12 +2,14 @@
 
 #include <QAbstractItemModel>
 #include <QIcon>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "load/document.h"
 #include "model/node_store.h"
+#include "model/visible_tree.h"
 #include "ui/image_list.h"
 
 namespace tarvo {
@@ -62,8 +64,18 @@ public:
     // Nodes from the first up to this many are announced to views; those after wait for
     // the end of the update or for their root.
     std::size_t announcedNodes() const;
+    // The node's index, invalid when the model does not show it.
     QModelIndex indexOf(NodeStore::Id id) const;
     NodeStore::Id idOf(const QModelIndex& index) const;
+    // Whether views are shown the node: it is kept by the filter shown, or, unfiltered, it
+    // is not among roots still waiting to be announced.
+    bool shows(NodeStore::Id id) const;
+
+    // Shows only the nodes `kept` keeps, or every node when it is null; views are reset.
+    void showOnly(std::shared_ptr<const VisibleTree> kept);
+    // Shows `kept`, the filter shown grown further, announcing its new rows.
+    void showMore(std::shared_ptr<const VisibleTree> kept);
+    const VisibleTree* shownOnly() const { return kept_.get(); }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -72,6 +84,14 @@ public:
     bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    // Around the reset that removes every node of the document (a reset that only shows a
+    // filter or ends it is none of these).
+    void documentClearing();
+    void documentCleared();
+    // A slice of a load added nodes, shown or not.
+    void documentGrew();
 
 private:
     NodeStore::Id storeParent(const TTreeNode& parent) const;
@@ -84,8 +104,13 @@ private:
     void announce(NodeStore::Id parent);
     void announceWaitingRoots();
     QIcon icon(int imageIndex, int selectedIndex) const;
+    void takeEverythingAsAnnounced();
 
     Document& document_;
+    // While a filter is shown: the nodes it keeps, and the kept parents whose new rows are
+    // still to be announced, with how many they had before.
+    std::shared_ptr<const VisibleTree> kept_;
+    std::unordered_map<NodeStore::Id, std::uint32_t> keptBefore_;
     const TImageList* images_ = nullptr;
     int updateDepth_ = 0;
     bool rootsWaiting_ = false;

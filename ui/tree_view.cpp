@@ -93,6 +93,16 @@ void TTreeView::SelectNode(NodeStore::Id id) {
     scrollTo(index);
 }
 
+void TTreeView::ExpandNodes(const std::vector<NodeStore::Id>& ids) {
+    if (ids.empty()) {
+        return;
+    }
+    scheduleDelayedItemsLayout();
+    for (const NodeStore::Id id : ids) {
+        expand(model_->indexOf(id));
+    }
+}
+
 TTreeNode TTreeView::TopItem() const {
     if (model_->rowCount() == 0) {
         return {};

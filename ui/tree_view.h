@@ -29,6 +29,8 @@ public:
     std::vector<NodeStore::Id> ExpandParentsOf(const QModelIndex& index);
     // Makes the node current, with its parents opened, and brings it into view.
     void SelectNode(NodeStore::Id id);
+    // Expands the nodes, laying the tree out once for all of them.
+    void ExpandNodes(const std::vector<NodeStore::Id>& ids);
 
     // Scrolls vertically as a tree view does, but sideways only when the node's start is
     // out of view: a row wider than the view would otherwise send it back to the left edge

@@ -13,7 +13,9 @@
 #include "load/document.h"
 #include "load/qt_glue.h"
 #include "model/line_refs.h"
+#include "model/node_matcher.h"
 #include "model/node_store.h"
+#include "model/visible_tree.h"
 #include "ui/memo.h"
 #include "ui/node_text.h"
 #include "ui/tree_view.h"
@@ -62,6 +64,7 @@ private slots:
     void tooltipShowsACutCaption();
     void hugeCaptionShownByItsStart();
     void listingLinesBatchedAndCleared();
+    void filteredViewsGrowByAppendedRows();
     void memoSelectsAndCopies();
     void memoScrollsExactlyOverMillionsOfLines();
     void memoLongLineScrollsSidewaysWithCaret();
@@ -473,6 +476,64 @@ void NodeModelsTest::listingLinesBatchedAndCleared() {
     QCOMPARE(lines.Strings(0), QString("[pos]"));
     document.clear();
     QCOMPARE(lines.Count(), 0);
+}
+
+// A filter handed over in pieces, as its worker hands it over while a document loads: the
+// tree and the listing announce each piece's rows under the model tester and end up as the
+// whole filter; showing everything again gives back every node and line.
+void NodeModelsTest::filteredViewsGrowByAppendedRows() {
+    TestDocument document;
+    TTreeView view(document);
+    TreeModel& model = view.Model();
+    TMemoLines lines;
+    lines.List(document);
+    QAbstractItemModelTester treeTester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester linesTester(&lines,
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(document.load(uR"([{"a":{"x":"hit","y":1}},{"b":"hit"},{"c":{"d":{"e":"hit"}}}])"));
+    const int allLines = lines.Count();
+    const auto matcher = makeNodeMatcher(u"hit", {});
+    const std::atomic<bool> goOn{false};
+    VisibleTreeBuilder builder;
+    for (NodeStore::Id end = 1; end <= document.nodes(); ++end) {
+        const NodeStore::Snapshot nodes = document.store().snapshot(end);
+        std::vector<NodeStore::Id> matches;
+        matcher->collect(nodes, end - 1, end, goOn, matches);
+        builder.add(nodes, matches, end);
+        const std::shared_ptr<const VisibleTree> kept = builder.build();
+        if (end == 1) {
+            model.showOnly(kept);
+            lines.ShowOnly(kept);
+        } else {
+            model.showMore(kept);
+            lines.ShowMore(kept);
+        }
+        view.expandAll();
+    }
+    QString outline;
+    for (NodeStore::Id id = 0; id < document.nodes(); ++id) {
+        const QModelIndex index = model.indexOf(id);
+        if (index.isValid()) {
+            QCOMPARE(model.idOf(model.index(index.row(), 0, index.parent())), id);
+            outline += QString::number(id) + u'@' + QString::number(index.row()) + u' ';
+        }
+    }
+    // The three roots, 0, 4 and 6, and each "hit" with the objects on the way to it; "y" (3)
+    // is left out.
+    QCOMPARE(outline, QString("0@0 1@0 2@0 4@1 5@0 6@2 7@0 8@0 9@0 "));
+    QStringList shown;
+    for (int line = 0; line < lines.Count(); ++line) {
+        shown << lines.Strings(line);
+    }
+    QCOMPARE(shown,
+             QStringList({"[[0]]", "[[0].a]", "x = hit (string)", "[[1]]", "[1].b = hit (string)",
+                          "[[2]]", "[[2].c]", "[[2].c.d]", "e = hit (string)"}));
+    QCOMPARE(allLines, shown.size() + 1);
+    model.showOnly(nullptr);
+    lines.ShowOnly(nullptr);
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(lines.Count(), allLines);
 }
 
 void NodeModelsTest::memoSelectsAndCopies() {
