@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "convert/node_texts.h"
 #include "load/file_readers.h"
@@ -123,6 +124,47 @@ std::optional<DocumentSource> Document::sourceAgain() const {
     return DocumentSource::text(std::u16string(readers_.text->Data(), readers_.text->Size()));
 }
 
+bool Document::followable() const {
+    return opened_ && !loading() && form() == TextForm::Records && origin_.source.isFile &&
+           !origin_.source.isInput && origin_.compression == Compression::None &&
+           end_.kind == WalkEnd::Kind::Complete && readBytes_ != 0;
+}
+
+FollowedChange Document::followedChange() const {
+    const FileIdentity now = fileIdentity(origin_.source.fileName);
+    const FileIdentity& then = origin_.identity;
+    if (!now.exists || now.device != then.device || now.inode != then.inode) {
+        return FollowedChange::Replaced;
+    }
+    if (now.size < readBytes_) {
+        return FollowedChange::Shrank;
+    }
+    return now.size > readBytes_ ? FollowedChange::Grew : FollowedChange::None;
+}
+
+bool Document::readAppended() {
+    if (!followable()) {
+        return false;
+    }
+    const std::string fileName = origin_.source.fileName;
+    const std::uint64_t from = readBytes_;
+    const RecordsStart start{readers_.json->Records(), readers_.json->EndLine()};
+    std::shared_ptr<RecordFailures> failures = readers_.json->SharedFailures();
+    continuing_ = true;
+    json_totree([this, fileName, from, start,
+                 failures = std::move(failures)](const std::atomic<bool>&) -> TJsonReader* {
+        AppendedLines appended = readAppendedLines(fileName, from);
+        if (appended.bytes == 0) {
+            return nullptr;
+        }
+        appendedBytes_ = appended.bytes;
+        incoming_.text = std::make_unique<TStringReader>(std::move(appended.text));
+        incoming_.json = std::make_unique<TJsonTextReader>(*incoming_.text, start, failures);
+        return incoming_.json.get();
+    });
+    return true;
+}
+
 ReadProgress Document::readProgress() const {
     return {checked_.load(std::memory_order_relaxed), size_.load(std::memory_order_relaxed),
             kept_.load(std::memory_order_relaxed)};
@@ -181,6 +223,7 @@ void Document::open(DocumentSource source) {
         FileReaders readers = openSourceReaders(source, stopping, [this](std::uint64_t checked) {
             checked_.store(checked, std::memory_order_relaxed);
         });
+        origin.identity = fileIdentity(pathOf(source));
         origin.bytes = sizeOnDisk(pathOf(source));
         origin.compression = readers.compression;
         if (origin.compression != Compression::None) {
@@ -207,7 +250,9 @@ void Document::json_totree(OpenReader open) {
     try {
         feed_ = std::make_unique<WalkFeed>(std::move(open), static_cast<FeedTarget&>(*this), post_);
     } catch (...) {
-        ended_ = std::chrono::steady_clock::now();
+        if (!std::exchange(continuing_, false)) {
+            ended_ = std::chrono::steady_clock::now();
+        }
         incoming_.reset();
         incomingOrigin_ = {};
         throw;
@@ -218,8 +263,10 @@ void Document::stop() {
     if (!loading()) {
         return;
     }
+    // Lines appended and not yet read stay for the next time.
+    const bool continuing = continuing_;
     close();
-    if (opened_) {
+    if (opened_ && !continuing) {
         end_ = {};
         end_.kind = WalkEnd::Kind::Stopped;
         ended_ = std::chrono::steady_clock::now();
@@ -229,6 +276,7 @@ void Document::stop() {
 
 void Document::close() {
     feed_.reset();
+    continuing_ = false;
     incoming_.reset();
     incomingOrigin_ = {};
 }
@@ -236,10 +284,18 @@ void Document::close() {
 // The file was read through and decodes: only now does it replace what is held, and its
 // pair the pair held.
 void Document::walkOpened() {
+    if (continuing_) {
+        readers_ = std::move(incoming_);
+        idBase_ = static_cast<NodeStore::Id>(store_.size());
+        readBytes_ += appendedBytes_;
+        origin_.bytes = readBytes_;
+        return;
+    }
     if (opened_) {
         return;
     }
     clear();
+    idBase_ = 0;
     readers_ = std::move(incoming_);
     origin_ = std::move(incomingOrigin_);
     opened_ = true;
@@ -288,9 +344,15 @@ void Document::walkEnded(const WalkEnd& end) {
     feed_.reset();
     incoming_.reset();
     incomingOrigin_ = {};
-    if (opened_) {
+    if (std::exchange(continuing_, false)) {
+        // Records read before stay as they ended; a failure is told.
+        if (end.kind != WalkEnd::Kind::Complete) {
+            end_ = end;
+        }
+    } else if (opened_) {
         end_ = end;
         ended_ = std::chrono::steady_clock::now();
+        readBytes_ = readers_.text ? readers_.text->BytesRead() : 0;
     }
     tell([](DocumentListener& listener) { listener.ended(); });
 }

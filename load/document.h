@@ -15,6 +15,7 @@
 #include "model/line_refs.h"
 #include "model/node_store.h"
 #include "platform/json/text_form.h"
+#include "platform/text/appended_lines.h"
 #include "platform/text/compression.h"
 #include "platform/text/spool_file.h"
 
@@ -70,7 +71,12 @@ struct DocumentOrigin {
     Compression compression = Compression::None;
     std::uint64_t compressedBytes = 0;
     std::chrono::steady_clock::time_point started;
+    // The file read, as it was when its text was checked.
+    FileIdentity identity;
 };
+
+// What became of a followed file since it was read.
+enum class FollowedChange : std::uint8_t { None, Grew, Shrank, Replaced };
 
 // How far a file's load has read its file, before its text replaces what is held.
 struct ReadProgress {
@@ -167,6 +173,16 @@ public:
     // again; nothing when nothing is held.
     std::optional<DocumentSource> sourceAgain() const;
 
+    // A plain file read whole as records, which lines may be appended to.
+    bool followable() const;
+    // What became of that file since it was read: a look at it, cheap on any thread.
+    FollowedChange followedChange() const;
+    // Starts reading the whole lines appended to that file since it was read, as records
+    // after those held: what is held stays, and listeners hear the slices and ended, with no
+    // clearing or opened. A last line without its LF waits. False when it cannot start: a
+    // load runs, or the document cannot be followed.
+    bool readAppended();
+
     NodeStore& store() { return store_; }
     const NodeStore& store() const { return store_; }
     const LineRefs& lines() const { return lines_; }
@@ -176,7 +192,9 @@ public:
 private:
     TJsonTextReader& makeReader(std::u16string text, TextForm form);
     void json_totree(OpenReader open);
-    NodeStore::Id storeId(NodeId id) const { return id == kNoParent ? NodeStore::kNone : id; }
+    NodeStore::Id storeId(NodeId id) const {
+        return id == kNoParent ? NodeStore::kNone : id + idBase_;
+    }
     void addObjectNode(const ObjectStep& step);
     void addChild(const ValueStep& step);
     template <typename Tell>
@@ -209,6 +227,14 @@ private:
     std::atomic<std::uint64_t> size_ = 0;
     std::atomic<std::uint64_t> kept_ = 0;
     std::unique_ptr<WalkFeed> feed_;
+    // The walk running reads lines appended to the file held: its nodes follow those held,
+    // numbered from idBase_.
+    bool continuing_ = false;
+    NodeStore::Id idBase_ = 0;
+    // How much of the file held its walks have read, and what the appending walk running
+    // took from it (told by its worker before it opens).
+    std::uint64_t readBytes_ = 0;
+    std::uint64_t appendedBytes_ = 0;
     bool opened_ = false;
     WalkEnd end_;
     std::chrono::steady_clock::time_point ended_;

@@ -101,6 +101,16 @@ BasicJsonTextReader<Unit>::BasicJsonTextReader(BasicTextReader<Unit>& input, Tex
 }
 
 template <typename Unit>
+BasicJsonTextReader<Unit>::BasicJsonTextReader(BasicTextReader<Unit>& input, RecordsStart start,
+                                               std::shared_ptr<RecordFailures> failures)
+    : BasicJsonTextReader(input, TextForm::Records) {
+    current_.position = start.record - 1;
+    recordCount_ = start.record;
+    lines_.line = start.line;
+    failures_ = std::move(failures);
+}
+
+template <typename Unit>
 BasicJsonTextReader<Unit>::~BasicJsonTextReader() {
     input_.Close();
 }
@@ -137,6 +147,9 @@ bool BasicJsonTextReader<Unit>::ReadRecord() {
                 FailAtEnd("Unexpected end of line while reading the record.");
             }
             if (!NextLine()) {
+                TLineCount where = lines_;
+                CountLines(where, input_.Data(), cur_);
+                endLine_ = where.line;
                 current_ = TLevel{TContainer::None, -1, 0};
                 path_.resize(0);
                 expect_ = TExpect::Ended;
@@ -225,7 +238,7 @@ void BasicJsonTextReader<Unit>::FailRecord(const EJsonReaderException& error) {
         StartRecord();
     }
     const TLevel& records = stack_.empty() ? current_ : stack_.front();
-    failures_.add({records.position, error.Line(), error.Position(), error.What()});
+    failures_->add({records.position, error.Line(), error.Position(), error.What()});
     closing_ = stack_.size();
     while (!exhausted_) {
         cur_ = tok_ = end_;

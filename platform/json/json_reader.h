@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,10 @@ template <typename Unit>
 class BasicJsonTextReader final : public BasicJsonReader<Unit> {
 public:
     explicit BasicJsonTextReader(BasicTextReader<Unit>& input, TextForm form = TextForm::Document);
+    // Reads `input` as records that follow those read before: the first numbered
+    // `start.record` on line `start.line`, its failures added to `failures`.
+    BasicJsonTextReader(BasicTextReader<Unit>& input, RecordsStart start,
+                        std::shared_ptr<RecordFailures> failures);
     ~BasicJsonTextReader() override;
     BasicJsonTextReader(const BasicJsonTextReader&) = delete;
     BasicJsonTextReader& operator=(const BasicJsonTextReader&) = delete;
@@ -129,9 +134,12 @@ public:
     std::size_t Depth() const override;
     TextForm Form() const { return records_ ? TextForm::Records : TextForm::Document; }
     // The lines that failed so far, read as records; safe to read while another thread reads.
-    const RecordFailures& Failures() const { return failures_; }
+    const RecordFailures& Failures() const { return *failures_; }
+    const std::shared_ptr<RecordFailures>& SharedFailures() const { return failures_; }
     // The records read, failed ones too; read it once the reading is over.
     std::int64_t Records() const { return records_ ? recordCount_ : 0; }
+    // Once the reading is over: the line it ended on, where records that follow start.
+    std::int64_t EndLine() const { return endLine_; }
 
 private:
     using BasicJsonReader<Unit>::token_;
@@ -212,7 +220,8 @@ private:
     bool lineNumbered_ = false;
     std::int64_t recordCount_ = 0;
     std::size_t closing_ = 0;
-    RecordFailures failures_;
+    std::shared_ptr<RecordFailures> failures_ = std::make_shared<RecordFailures>();
+    std::int64_t endLine_ = 1;
     // The line the root value ended on, and whether the failure being raised is another value
     // after it.
     std::int64_t rootEndLine_ = 0;

@@ -51,6 +51,7 @@ public:
     // The file's format, read from its first bytes when they have not been read yet.
     Compression compression() { return bytes_->compression(); }
     TextDecoder& decoder() { return decoder_; }
+    const TextDecoder& decoder() const { return decoder_; }
 
     // Closes an owned file; a closed feed is exhausted.
     void close();

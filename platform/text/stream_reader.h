@@ -31,6 +31,7 @@ public:
 
     bool ReadMore(std::size_t consumed) override;
     void Close() override;
+    std::uint64_t BytesRead() const override { return feed_.decoder().fed(); }
 
 private:
     void refreshView();

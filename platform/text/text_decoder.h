@@ -42,6 +42,9 @@ public:
                                        static_cast<unsigned char>(firstBytes[0]) == 0xFE);
     }
 
+    // How many bytes were fed so far, a byte-order mark included.
+    std::uint64_t fed() const { return fed_; }
+
     // Whether the bytes so far chose UTF-8, with or without its mark.
     bool decodesUtf8() const { return encoding_ == Encoding::Utf8; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace tarvo {
 
@@ -28,6 +29,9 @@ public:
     // True when the buffer holds the whole text from the start, so ReadMore would never
     // find more and nothing is ever released.
     virtual bool HoldsWholeText() const { return false; }
+
+    // How many bytes of its file the reader has taken in so far; 0 for a text given whole.
+    virtual std::uint64_t BytesRead() const { return 0; }
 
 protected:
     const Unit* data_ = nullptr;

@@ -314,5 +314,63 @@ TEST(Document, MayBeDestroyedDuringAWalkOrWhileAFileIsRead) {
     }
 }
 
+// Lines appended to a file read as records are read as more records after those held, and a
+// last line without its LF waits for it; nothing held is cleared or opened again.
+TEST_F(DocumentTest, AppendedLinesAddRecords) {
+    DocumentSource source = DocumentSource::file(file("log.jsonl", "{\"a\":1}\n2\n"));
+    ASSERT_TRUE(load(std::move(source).asRecords()));
+    ASSERT_TRUE(document_.followable());
+    EXPECT_EQ(document_.followedChange(), FollowedChange::None);
+    ASSERT_TRUE(document_.readAppended());
+    ASSERT_TRUE(ui_.runUntil([&] { return !document_.loading(); }));
+    EXPECT_EQ(document_.nodes(), 3u);
+
+    std::ofstream(dir_ / "log.jsonl", std::ios::binary | std::ios::app) << "{\"b\":tru}\n4\n{\"c\"";
+    EXPECT_EQ(document_.followedChange(), FollowedChange::Grew);
+    heard_.events.clear();
+    ASSERT_TRUE(document_.readAppended());
+    ASSERT_TRUE(ui_.runUntil([&] { return !document_.loading(); }));
+    EXPECT_EQ(heard_.events, (std::vector<std::string>{"ended"}));
+    // The root object, a and 2; then the object of the failed line and 4.
+    EXPECT_EQ(document_.nodes(), 5u);
+    EXPECT_EQ(document_.records(), 4);
+    const std::vector<RecordFailure> failures = document_.recordFailures()->detailed();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].record, 2);
+    EXPECT_EQ(failures[0].line, 3);
+    std::u16string name;
+    document_.store().name(4).appendTo(name);
+    EXPECT_EQ(name, u"[3]");
+
+    std::ofstream(dir_ / "log.jsonl", std::ios::binary | std::ios::app) << ":5}\n";
+    ASSERT_TRUE(document_.readAppended());
+    ASSERT_TRUE(ui_.runUntil([&] { return !document_.loading(); }));
+    EXPECT_EQ(document_.records(), 5);
+    EXPECT_EQ(document_.nodes(), 7u);
+    EXPECT_EQ(document_.recordFailures()->count(), 1u);
+    EXPECT_EQ(document_.followedChange(), FollowedChange::None);
+}
+
+TEST_F(DocumentTest, AFollowedFileThatShrinksOrIsReplacedIsTold) {
+    const std::string path = file("log.jsonl", "1\n2\n");
+    ASSERT_TRUE(load(DocumentSource::file(path).asRecords()));
+    std::filesystem::resize_file(path, 2);
+    EXPECT_EQ(document_.followedChange(), FollowedChange::Shrank);
+    // Another file put in its place, made while the first still was, as a log rotates.
+    std::filesystem::rename(file("next.jsonl", "1\n2\n3\n"), path);
+    EXPECT_EQ(document_.followedChange(), FollowedChange::Replaced);
+    std::filesystem::remove(path);
+    EXPECT_EQ(document_.followedChange(), FollowedChange::Replaced);
+    EXPECT_EQ(document_.nodes(), 2u);
+}
+
+TEST_F(DocumentTest, OnlyAPlainFileReadAsRecordsIsFollowed) {
+    ASSERT_TRUE(load(DocumentSource::file(file("doc.json", "{\"a\":1}\n"))));
+    EXPECT_FALSE(document_.followable());
+    EXPECT_FALSE(document_.readAppended());
+    ASSERT_TRUE(load(DocumentSource::text(u"1\n2\n").asRecords()));
+    EXPECT_FALSE(document_.followable());
+}
+
 }  // namespace
 }  // namespace tarvo

@@ -1030,6 +1030,24 @@ TEST(JsonReaderRecords, FailureSaysWhy) {
     EXPECT_EQ(reader.Failures().record(1), 2);
 }
 
+// Records appended to a text read before take up its numbering, its lines and its failures.
+TEST(JsonReaderRecords, TakeUpWhereTheTextBeforeEnded) {
+    TStringReader first{std::u16string(u"1\n{bad\n")};
+    TJsonTextReader before(first, TextForm::Records);
+    EXPECT_EQ(TraceOf(before), "I32(1)@[0] {@[1] }@[1]");
+    EXPECT_EQ(before.Records(), 2);
+    EXPECT_EQ(before.EndLine(), 3);
+    TStringReader more{std::u16string(u"3\nx\n")};
+    TJsonTextReader after(more, {before.Records(), before.EndLine()}, before.SharedFailures());
+    EXPECT_EQ(TraceOf(after), "I32(3)@[2]");
+    EXPECT_EQ(after.Records(), 4);
+    EXPECT_EQ(after.EndLine(), 5);
+    const std::vector<RecordFailure> failures = after.Failures().detailed();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[1].record, 3);
+    EXPECT_EQ(failures[1].line, 4);
+}
+
 // A document followed by another value on a later line may be meant as records; one on the
 // same line, or a stray bracket, is not.
 TEST(JsonReaderRecords, DocumentSaysWhenAValueFollowsOnALaterLine) {
