@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -127,6 +128,28 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     auto* readAsLines = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_J), this);
     connect(readAsLines, &QShortcut::activated, this,
             [this] { runHandler(this, [this] { readAsRecords(); }); });
+    FollowAction = new QAction(QStringLiteral("Follow the file"), this);
+    FollowAction->setCheckable(true);
+    FollowAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    FollowAction->setShortcutContext(Qt::WindowShortcut);
+    FollowAction->setToolTip(
+        QStringLiteral("Read the lines appended to the file as they come (Ctrl+T)"));
+    addAction(FollowAction);
+    FollowButton1 = new QToolButton(Panel3);
+    FollowButton1->setDefaultAction(FollowAction);
+    FollowButton1->setAccessibleName(QStringLiteral("Follow the file"));
+    panel3Layout->addWidget(FollowButton1);
+    followTimer_.setInterval(250);
+    connect(&followTimer_, &QTimer::timeout, this,
+            [this] { runHandler(this, [this] { followFile(); }); });
+    connect(FollowAction, &QAction::toggled, this, [this](bool on) {
+        if (on) {
+            followTimer_.start();
+            runHandler(this, [this] { followFile(); });
+        } else {
+            followTimer_.stop();
+        }
+    });
     connect(StatusStrip1, &StatusStrip::activated, this, &TForm1::showWhereTheWalkStopped);
     connect(MatchFilter1, &MatchFilter::changed, this, &TForm1::filterChanged);
     auto* whereStopped = new QShortcut(QKeySequence(Qt::Key_F8), this);
@@ -175,9 +198,17 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     ReloadAction->setShortcutContext(Qt::WindowShortcut);
     addAction(ReloadAction);
     treeActions->AddDocumentAction(ReloadAction);
+    treeActions->AddDocumentAction(FollowAction);
     connect(ReloadAction, &QAction::triggered, this,
             [this] { runHandler(this, [this] { Reload(); }); });
     updateReload();
+    updateFollow();
+    connect(events, &DocumentEvents::sliceEnded, this, [this] {
+        if (followEnd_) {
+            TreeView1->scrollToBottom();
+            Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+        }
+    });
 
     auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
     connect(open, &QShortcut::activated, this, [this] {
@@ -410,6 +441,38 @@ void TForm1::updateReload() {
     ReloadAction->setEnabled(!Walking() && document_->reloadable());
 }
 
+// Only a plain file read whole as records can be followed; following stays on while the
+// lines appended are read.
+void TForm1::updateFollow() {
+    const bool followable = document_->followable();
+    if (!followable && !Walking()) {
+        FollowAction->setChecked(false);
+    }
+    FollowAction->setEnabled(followable || FollowAction->isChecked());
+    // Shown only where it can act, so the status keeps its width otherwise.
+    FollowButton1->setVisible(FollowAction->isEnabled());
+}
+
+// Reads the lines appended to the followed file; a file that shrank or was replaced changes
+// nothing shown, stops following and says so.
+void TForm1::followFile() {
+    if (!FollowAction->isChecked() || Walking() || !document_->followable()) {
+        return;
+    }
+    const FollowedChange change = document_->followedChange();
+    if (change == FollowedChange::None) {
+        return;
+    }
+    if (change == FollowedChange::Grew) {
+        const QScrollBar* bar = TreeView1->verticalScrollBar();
+        followEnd_ = bar->value() >= bar->maximum();
+        document_->readAppended();
+        return;
+    }
+    FollowAction->setChecked(false);
+    StatusStrip1->ShowWarning(fileChangedStatus(change == FollowedChange::Shrank));
+}
+
 void TForm1::SpeedButton2Click() {
     paste(clipboardText());
 }
@@ -474,6 +537,7 @@ void TForm1::loadJson(std::u16string text) {
 // A load that cannot start leaves the busy state before the failure is reported. A file's
 // progress shows while it is read and checked; a text has no such wait.
 void TForm1::startLoad(DocumentSource source) {
+    FollowAction->setChecked(false);
     enterBusyState();
     const bool file = source.isFile;
     if (file) {
@@ -660,7 +724,9 @@ void TForm1::finishWalk() {
     SpeedButton1->setEnabled(true);
     SpeedButton2->setEnabled(true);
     Panel4->hide();
+    followEnd_ = false;
     updateReload();
+    updateFollow();
 }
 
 }  // namespace tarvo

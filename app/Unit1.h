@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
@@ -53,6 +54,10 @@ public:
     // value starts on a later line, the offer to read it again as records (Ctrl+J).
     StatusStrip* StatusStrip1;
     QToolButton* LinesButton1;
+    // Ctrl+T, beside the status and in the tree's menu: while checked, whole lines appended
+    // to a file read as records are read as more records.
+    QAction* FollowAction;
+    QToolButton* FollowButton1;
     // F5, also in the tree's menu; enabled while a document loaded from a file is shown
     // and nothing loads.
     QAction* ReloadAction;
@@ -115,6 +120,8 @@ private:
     void paste(const QString& text);
     void showWhereTheWalkStopped();
     void readAsRecords();
+    void followFile();
+    void updateFollow();
     void selectFailedRecord(std::size_t index);
     void selectNode(NodeStore::Id node);
     void alignControls();
@@ -136,6 +143,10 @@ private:
     double scale_ = 1.0;
     // Which failed record Ctrl+F8 selects next.
     std::size_t nextFailure_ = 0;
+    // Looks at the followed file now and again; the views keep to the end while new
+    // records come when they showed it before.
+    QTimer followTimer_;
+    bool followEnd_ = false;
 };
 
 // The window, while it exists.

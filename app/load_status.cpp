@@ -51,6 +51,11 @@ QString nothingFromInputStatus() {
     return QStringLiteral("Nothing loaded from standard input.");
 }
 
+QString fileChangedStatus(bool shrank) {
+    return (shrank ? QStringLiteral("The file shrank") : QStringLiteral("The file was replaced")) +
+           QStringLiteral(" since it was read: what is shown stays. Reload (F5) reads it again.");
+}
+
 QString stoppedStatus(std::size_t nodes) {
     return QStringLiteral("Stopped after ") + nodeCount(nodes);
 }

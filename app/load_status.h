@@ -34,6 +34,10 @@ QString loadedRecordsStatus(std::int64_t records, std::size_t bytes, double seco
                             Compression compression, std::uint64_t compressedBytes,
                             const QString& failures);
 
+// A followed file changed under what is shown: "The file shrank since it was read: what is
+// shown stays. Reload (F5) reads it again."; or "was replaced".
+QString fileChangedStatus(bool shrank);
+
 // After a load that was stopped: "Stopped after 12,345 nodes".
 QString stoppedStatus(std::size_t nodes);
 

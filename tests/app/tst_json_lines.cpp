@@ -20,6 +20,8 @@ private slots:
     void failedLinesAreCountedAndSelected();
     void laterLineValueOffersRecords_data();
     void laterLineValueOffersRecords();
+    void followedFileShowsAppendedLines();
+    void followedFileThatShrinksChangesNothing();
 
 private:
     QString writeFile(const QString& name, const QByteArray& bytes);
@@ -129,6 +131,50 @@ void JsonLinesTest::laterLineValueOffersRecords() {
     waitForWalk();
     QCOMPARE(listing(form_->Memo1).size(), 4);
     QVERIFY(form_->StatusStrip1->FullText().startsWith("2 records, "));
+}
+
+// Lines appended to a followed file come as new records, the selection staying; a last line
+// without its LF waits for it.
+void JsonLinesTest::followedFileShowsAppendedLines() {
+    const QString path = writeFile("app.jsonl", "{\"n\":1}\n");
+    form_->openNamedFile(path);
+    waitForWalk();
+    QVERIFY(!form_->FollowAction->isChecked());
+    QVERIFY(form_->FollowAction->isEnabled());
+    QCOMPARE(form_->FollowButton1->accessibleName(), QStringLiteral("Follow the file"));
+    press(Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(form_->FollowAction->isChecked());
+    form_->TreeView1->setCurrentIndex(form_->TreeView1->model()->index(0, 0));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("{\"n\":2}\n7\n{\"n\":");
+    file.flush();
+    QTRY_COMPARE_WITH_TIMEOUT(listing(form_->Memo1),
+                              QStringList({"[[0]]", "[0].n = 1 (integer)", "[[1]]",
+                                           "[1].n = 2 (integer)", "[2] = 7 (integer)"}),
+                              5000);
+    file.write("3}\n");
+    file.flush();
+    QTRY_COMPARE_WITH_TIMEOUT(listing(form_->Memo1).size(), 7, 5000);
+    QCOMPARE(listing(form_->Memo1).last(), QStringLiteral("[3].n = 3 (integer)"));
+    QCOMPARE(form_->TreeView1->Model().idOf(form_->TreeView1->currentIndex()), 0u);
+    QTRY_VERIFY(!form_->Walking());
+    QVERIFY(form_->StatusStrip1->FullText().startsWith("4 records, 26 bytes, "));
+    QVERIFY(form_->FollowAction->isChecked());
+}
+
+void JsonLinesTest::followedFileThatShrinksChangesNothing() {
+    const QString path = writeFile("app.jsonl", "1\n2\n3\n");
+    form_->openNamedFile(path);
+    waitForWalk();
+    form_->FollowAction->setChecked(true);
+    QVERIFY(QFile::resize(path, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->FollowAction->isChecked(), 5000);
+    QCOMPARE(form_->StatusStrip1->FullText(),
+             QStringLiteral("The file shrank since it was read: what is shown stays. Reload (F5) "
+                            "reads it again."));
+    QCOMPARE(listing(form_->Memo1).size(), 3);
 }
 
 QTEST_MAIN(JsonLinesTest)
