@@ -40,7 +40,12 @@ AppendedLines readAppendedLines(const std::string& fileName, std::uint64_t offse
     std::size_t lineEnd = 0;  // after the last LF read
     for (;;) {
         const std::size_t had = bytes.size();
-        const std::size_t want = had == 0 ? AppendedLines::kMostBytes : had;
+        // What the file holds now, as far as a first look goes; more only to end a line.
+        const std::size_t want = had != 0
+                                     ? had
+                                     : static_cast<std::size_t>(std::clamp<std::uint64_t>(
+                                           file.sizeHint() > offset ? file.sizeHint() - offset : 0,
+                                           4096, AppendedLines::kMostBytes));
         bytes.resize(had + want);
         const std::size_t got = file.readAt(bytes.data() + had, want, offset + had);
         bytes.resize(had + got);
