@@ -41,7 +41,13 @@
 // With --paste it loads a 1 KB document through loadJson several times and prints the
 // first and the median time from loadJson to the finishing step.
 //
-// usage: tarvo-window-bench [--filter TEXT] FILE | tarvo-window-bench --paste
+// With --follow FILE, a file read as records (named .jsonl) is loaded and followed while
+// another thread appends 10,000 lines a second to it for five seconds:
+//   follow_stall_ms  the longest gap between turns of the event loop meanwhile
+//   follow_lag_ms    from the last line written until the views hold every record
+//
+// usage: tarvo-window-bench [--filter TEXT] FILE | tarvo-window-bench --follow FILE
+//        | tarvo-window-bench --paste
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -56,6 +62,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Unit1.h"
@@ -435,6 +442,43 @@ int benchFile(TForm1& form, const std::string& fileName, const QString& filterTe
     return 0;
 }
 
+int benchFollow(TForm1& form, const std::string& fileName) {
+    constexpr int kLinesPerSecond = 10000;
+    constexpr int kSeconds = 5;
+    constexpr int kBatchesPerSecond = 100;
+    form.openFile(fileName);
+    while (form.Walking()) {
+        settle(50);
+    }
+    form.FollowAction->setChecked(true);
+    const std::size_t before = form.TreeView1->Items().Count();
+    // Each line {"id":n} is an object and its member.
+    const std::size_t after = before + std::size_t{2} * kLinesPerSecond * kSeconds;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 writtenNs = 0;
+    std::thread writer([&] {
+        std::ofstream out(fileName, std::ios::binary | std::ios::app);
+        int n = 0;
+        for (int batch = 0; batch < kBatchesPerSecond * kSeconds; ++batch) {
+            for (int i = 0; i < kLinesPerSecond / kBatchesPerSecond; ++i) {
+                out << "{\"id\":" << n++ << "}\n";
+            }
+            out.flush();
+            writtenNs = clock.nsecsElapsed();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000 / kBatchesPerSecond));
+        }
+    });
+    FindWatch watch(form);
+    const double ms = watch.act([] {}, [&] { return form.TreeView1->Items().Count() >= after; });
+    const qint64 doneNs = clock.nsecsElapsed();
+    writer.join();
+    std::printf("follow_lines=%d follow_stall_ms=%.1f follow_lag_ms=%.1f nodes=%zu\n",
+                kLinesPerSecond * kSeconds, watch.longestGapMs(),
+                ms < 0 ? -1.0 : (doneNs - writtenNs) / 1e6, form.TreeView1->Items().Count());
+    return 0;
+}
+
 int benchPaste(TForm1& form) {
     const std::u16string text = pasteText();
     LoadWatch watch(form);
@@ -457,14 +501,24 @@ int benchPaste(TForm1& form) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QString filterText = QStringLiteral("active:-1");
+    if (argc == 3 && std::string(argv[1]) == "--follow") {
+        TForm1 form;
+        tarvo::Form1 = &form;
+        form.resize(1000, 700);
+        form.show();
+        settle(200);
+        return benchFollow(form, argv[2]);
+    }
     if (argc == 4 && std::string(argv[1]) == "--filter") {
         filterText = QString::fromLocal8Bit(argv[2]);
         argv[1] = argv[3];
         argc = 2;
     }
     if (argc != 2) {
-        std::fputs("usage: tarvo-window-bench [--filter TEXT] FILE | tarvo-window-bench --paste\n",
-                   stderr);
+        std::fputs(
+            "usage: tarvo-window-bench [--filter TEXT] FILE | tarvo-window-bench --follow "
+            "FILE | tarvo-window-bench --paste\n",
+            stderr);
         return 2;
     }
     try {
