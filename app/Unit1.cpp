@@ -130,6 +130,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
             [this] { runHandler(this, [this] { readAsRecords(); }); });
     FollowAction = new QAction(QStringLiteral("Follow the file"), this);
     FollowAction->setCheckable(true);
+    FollowAction->setIconText(QStringLiteral("Follow"));
     FollowAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     FollowAction->setShortcutContext(Qt::WindowShortcut);
     FollowAction->setToolTip(

@@ -541,6 +541,7 @@ void BasicJsonTextReader<Unit>::ReadMoreInput() {
     const std::size_t size = input_.Size();
     const auto consumed = static_cast<std::size_t>(tok_ - data);
     const auto scanned = static_cast<std::size_t>(cur_ - tok_);
+    countedTo_ = nullptr;
     TLineCount counted = lines_;
     CountLines(counted, data, tok_);
     value_.KeepString();
@@ -1053,7 +1054,16 @@ void BasicJsonTextReader<Unit>::FailAtEnd(const std::string& what) {
 template <typename Unit>
 void BasicJsonTextReader<Unit>::Raise(const std::string& what, const Unit* at, bool atEnd) {
     TLineCount where = lines_;
-    CountLines(where, input_.Data(), at);
+    if (countedTo_ != nullptr && countedTo_ <= at) {
+        where = countedLines_;
+        CountLines(where, countedTo_, at);
+    } else {
+        CountLines(where, input_.Data(), at);
+    }
+    if (records_) {
+        countedTo_ = at;
+        countedLines_ = where;
+    }
     const std::int64_t position = where.column + (atEnd ? 0 : 1);
     const std::u16string path = Utf16Of(Path());
     expect_ = TExpect::Ended;

@@ -231,6 +231,10 @@ private:
     std::vector<TLevel> stack_;
     BasicUnitBuffer<Unit> path_;
     TLineCount lines_;  // up to input_.Data(): what went before may have been released
+    // Read as records, where the last failure was counted to, so that the next is counted
+    // from there rather than from the buffer's start; null once the buffer moved.
+    const Unit* countedTo_ = nullptr;
+    TLineCount countedLines_;
 };
 
 extern template class BasicJsonTextReader<char16_t>;
