@@ -46,7 +46,8 @@
 //   follow_stall_ms  the longest gap between turns of the event loop meanwhile
 //   follow_lag_ms    from the last line written until the views hold every record
 //
-// usage: tarvo-window-bench [--filter TEXT] FILE | tarvo-window-bench --follow FILE
+// usage: tarvo-window-bench [--filter TEXT | --load-only] FILE
+//        | tarvo-window-bench --follow FILE
 //        | tarvo-window-bench --paste
 
 #include <QApplication>
@@ -423,7 +424,7 @@ QString benchPath(TForm1& form) {
         .arg(watch.longestGapMs(), 0, 'f', 1);
 }
 
-int benchFile(TForm1& form, const std::string& fileName, const QString& filterText) {
+int benchFile(TForm1& form, const std::string& fileName, const QString& filterText, bool loadOnly) {
     const double baseMb = statusMegabytes("VmRSS");
     LoadWatch watch(form);
     qApp->installEventFilter(&watch);
@@ -436,6 +437,10 @@ int benchFile(TForm1& form, const std::string& fileName, const QString& filterTe
         watch.longestGapEndSeconds(), qPrintable(watch.longestEvent()), watch.frames(),
         form.TreeView1->Items().Count(), form.Memo1->Lines().Count());
     qApp->removeEventFilter(&watch);
+    if (loadOnly) {
+        std::printf("\n");
+        return 0;
+    }
     std::printf(" %s", qPrintable(benchFind(form)));
     std::printf(" %s", qPrintable(benchFilter(form, filterText)));
     std::printf(" %s\n", qPrintable(benchPath(form)));
@@ -509,6 +514,12 @@ int main(int argc, char** argv) {
         settle(200);
         return benchFollow(form, argv[2]);
     }
+    // --load-only FILE: the load's figures alone.
+    const bool loadOnly = argc == 3 && std::string(argv[1]) == "--load-only";
+    if (loadOnly) {
+        argv[1] = argv[2];
+        argc = 2;
+    }
     if (argc == 4 && std::string(argv[1]) == "--filter") {
         filterText = QString::fromLocal8Bit(argv[2]);
         argv[1] = argv[3];
@@ -516,7 +527,8 @@ int main(int argc, char** argv) {
     }
     if (argc != 2) {
         std::fputs(
-            "usage: tarvo-window-bench [--filter TEXT] FILE | tarvo-window-bench --follow "
+            "usage: tarvo-window-bench [--filter TEXT | --load-only] FILE | tarvo-window-bench "
+            "--follow "
             "FILE | tarvo-window-bench --paste\n",
             stderr);
         return 2;
@@ -528,7 +540,7 @@ int main(int argc, char** argv) {
         form.show();
         settle(200);
         const std::string arg = argv[1];
-        return arg == "--paste" ? benchPaste(form) : benchFile(form, arg, filterText);
+        return arg == "--paste" ? benchPaste(form) : benchFile(form, arg, filterText, loadOnly);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tarvo-window-bench: %s\n", error.what());
         return 1;
