@@ -1,7 +1,9 @@
 #pragma once
 
 // What the window shows, read the way the tests compare it.
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include "app/Unit1.h"
 
@@ -26,6 +28,17 @@ inline QStringList listing(TMemo* memo) {
         lines << memo->Lines().Strings(i);
     }
     return lines;
+}
+
+// Writes `bytes` as the file `name` in `dir`: its path, or empty when it cannot be written.
+inline QString writeFileIn(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return {};
+    }
+    file.write(bytes);
+    return path;
 }
 
 }  // namespace tarvo::testing

@@ -44,13 +44,7 @@ void JsonLinesTest::cleanup() {
 }
 
 QString JsonLinesTest::writeFile(const QString& name, const QByteArray& bytes) {
-    const QString path = dir_.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return {};
-    }
-    file.write(bytes);
-    return path;
+    return writeFileIn(dir_, name, bytes);
 }
 
 void JsonLinesTest::waitForWalk() {

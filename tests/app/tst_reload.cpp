@@ -72,13 +72,7 @@ void ReloadTest::cleanup() {
 }
 
 QString ReloadTest::writeFile(const QString& name, const QByteArray& bytes) {
-    const QString path = dir_.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        return {};
-    }
-    file.write(bytes);
-    return path;
+    return writeFileIn(dir_, name, bytes);
 }
 
 void ReloadTest::waitForWalk() {
