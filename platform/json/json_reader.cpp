@@ -265,9 +265,12 @@ template <typename Unit>
 void BasicJsonTextReader<Unit>::LimitToLine(const Unit* from) {
     const Unit* lf = inputEnd_;
     if constexpr (sizeof(Unit) == 1) {
-        // Every byte of a record is looked at once more here: memchr does it fastest.
-        if (const void* found =
-                std::memchr(from, '\n', static_cast<std::size_t>(inputEnd_ - from))) {
+        // Every byte of a record is looked at once more here: memchr does it fastest. An
+        // empty buffer may have no address at all, which memchr must not be given.
+        const void* found =
+            from == inputEnd_ ? nullptr
+                              : std::memchr(from, '\n', static_cast<std::size_t>(inputEnd_ - from));
+        if (found != nullptr) {
             lf = static_cast<const Unit*>(found);
         }
     } else {
