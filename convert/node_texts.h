@@ -97,6 +97,37 @@ constexpr std::basic_string_view<Unit> kindSuffix(ValueKind kind) {
     return {};
 }
 
+// What a member of a record holds, as the summary of records counts it: a value's kind, or
+// an object or array.
+enum class MemberKind : std::uint8_t { Integer, Float, String, Boolean, Null, Object, Array };
+inline constexpr std::size_t kMemberKindCount = 7;
+
+constexpr MemberKind memberKind(ValueKind kind) {
+    return static_cast<MemberKind>(kind);
+}
+
+inline constexpr std::u16string_view kObjectKindName = u"object";
+inline constexpr std::u16string_view kArrayKindName = u"array";
+
+// A kind's name in the summary of records: a value's as its suffix names it ("integer",
+// "bool"), "null", "object" or "array".
+template <typename Unit = char16_t>
+constexpr std::basic_string_view<Unit> memberKindName(MemberKind kind) {
+    switch (kind) {
+        case MemberKind::Null:
+            return inUnits<Unit, kNullText>();
+        case MemberKind::Object:
+            return inUnits<Unit, kObjectKindName>();
+        case MemberKind::Array:
+            return inUnits<Unit, kArrayKindName>();
+        default:
+            break;
+    }
+    // " (integer)" less its " (" and ")".
+    const std::basic_string_view<Unit> suffix = kindSuffix<Unit>(static_cast<ValueKind>(kind));
+    return suffix.substr(2, suffix.size() - 3);
+}
+
 constexpr int kindIcon(ValueKind kind) {
     switch (kind) {
         case ValueKind::String:

@@ -1,6 +1,7 @@
 // tarvo-dump: the viewer's walk without the window. Prints the listing (or, with --tree,
-// the tree, or with --find the lines of the nodes the window's find would match) of a JSON
-// file as UTF-8, streaming, so any size of file can be dumped.
+// the tree, with --find the lines of the nodes the window's find would match, or with
+// --summary the summary of its records) of a JSON file as UTF-8, streaming, so any size of
+// file can be dumped.
 
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "convert/walk_end.h"
 #include "model/find_options.h"
@@ -23,6 +25,7 @@
 #include "platform/text/utf8_writer.h"
 #include "tools/dump_find.h"
 #include "tools/dump_printers.h"
+#include "tools/dump_summary.h"
 #include "tools/dump_text.h"
 #include "tools/one_line.h"
 
@@ -32,8 +35,22 @@ using namespace tarvo;
 
 constexpr const char* kUsage =
     "usage: tarvo-dump [--lines] [--tree | --find TEXT [--names | --values] [--case] [--word] "
-    "[--regex]] FILE   (FILE - reads standard input; --lines reads one value a line, as a "
-    "FILE named .jsonl, .ndjson, .ldjson or .jsonlines is read), or tarvo-dump --version\n";
+    "[--regex] | --summary [PATH]] FILE   (FILE - reads standard input; --lines reads one value "
+    "a line, as a FILE named .jsonl, .ndjson, .ldjson or .jsonlines is read), or tarvo-dump "
+    "--version\n";
+
+// --help: the usage line, then what --summary prints.
+constexpr const char* kSummaryHelp =
+    "--summary summarises records: the elements of the array at PATH (its path as the listing\n"
+    "  shows it: features, data.items), without PATH those of the root array or the lines\n"
+    "  read as records. It prints tab-separated values, a header and a line per member path\n"
+    "  (user.name; tags[] for the elements of an array): path; present, the records that\n"
+    "  have it; kinds, kind:count most common first; nulls; min and max, of numbers, else the\n"
+    "  shortest and longest string's length in characters; distinct, exact up to 10000,\n"
+    "  beyond that an estimate led by ~; top, the 5 most common values as value:count, as\n"
+    "  the listing shows them, cut at 200 bytes with a closing \u2026. In path and top a\n"
+    "  backslash, tab, line feed and carriage return are written \\\\, \\t, \\n and \\r,\n"
+    "  and in top a comma \\,. Exits 1 when PATH names no array of records.\n";
 
 [[noreturn]] void raiseWriteError() {
     const int error = errno;
@@ -63,7 +80,8 @@ int usageError() {
 int run(int argc, char** argv) {
     bool tree = false;
     bool lines = false;
-    const char* file = nullptr;
+    bool summary = false;
+    std::vector<const char*> operands;
     std::optional<std::string_view> find;
     bool names = false;
     bool values = false;
@@ -73,6 +91,7 @@ int run(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             writeOut(kUsage);
+            writeOut(kSummaryHelp);
             return 0;
         }
         if (arg == "--version") {
@@ -81,6 +100,8 @@ int run(int argc, char** argv) {
         }
         if (arg == "--tree") {
             tree = true;
+        } else if (arg == "--summary") {
+            summary = true;
         } else if (arg == "--lines") {
             lines = true;
         } else if (arg == "--find" && i + 1 < argc && !find) {
@@ -93,15 +114,20 @@ int run(int argc, char** argv) {
             options.wholeWord = options.wholeWord || arg == "--word";
             options.regex = options.regex || arg == "--regex";
             findOption = true;
-        } else if (file == nullptr && (arg == "-" || !arg.starts_with("-"))) {
-            file = argv[i];
+        } else if (arg == "-" || !arg.starts_with("-")) {
+            operands.push_back(argv[i]);
         } else {
             return usageError();
         }
     }
-    if (file == nullptr || (findOption && !find) || (find && tree)) {
+    // Only --summary takes a PATH before the FILE.
+    const std::size_t operandsTaken = summary ? 2 : 1;
+    if (operands.empty() || operands.size() > operandsTaken || (findOption && !find) ||
+        (find && tree) || (summary && (tree || find))) {
         return usageError();
     }
+    const char* const file = operands.back();
+    const std::string_view arrayPath = operands.size() == 2 ? operands.front() : "";
     // Both --names and --values look at both, as neither does.
     if (names != values) {
         options.scope = names ? FindScope::Names : FindScope::Values;
@@ -132,8 +158,9 @@ int run(int argc, char** argv) {
     // that neither a line nor the output is ever held whole.
     Utf8Writer out(writeOut);
     const TextForm form = lines ? TextForm::Records : textFormOfName(file);
-    const DumpEnd end = matcher ? dumpFind(std::move(*feed), form, *matcher, options.scope, out)
-                                : dumpFeed(std::move(*feed), form, tree, out);
+    const DumpEnd end = summary   ? dumpSummary(std::move(*feed), form, arrayPath, out)
+                        : matcher ? dumpFind(std::move(*feed), form, *matcher, options.scope, out)
+                                  : dumpFeed(std::move(*feed), form, tree, out);
     for (const std::string& failure : end.failedLines) {
         fail(end.status, failure);
     }

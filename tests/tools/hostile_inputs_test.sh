@@ -12,10 +12,11 @@ failures=0 passes=0
 
 repeat() { head -c "$(($2 * ${#1}))" < <(yes "$1" | tr -d '\n'); }
 
-# check NAME EXPECTED_STATUS STDERR_PREFIX FILE
+# check NAME EXPECTED_STATUS STDERR_PREFIX FILE [OPTION...]
 check() {
     local name=$1 want_status=$2 want_err=$3 file=$4
-    timeout -s KILL "$seconds" /usr/bin/time -f '%M' -o "$work/rss" "$dump" "$file" \
+    shift 4
+    timeout -s KILL "$seconds" /usr/bin/time -f '%M' -o "$work/rss" "$dump" "$@" "$file" \
         >/dev/null 2>"$work/err"
     local status=$? kb
     kb=$(tail -n 1 "$work/rss")
@@ -45,6 +46,11 @@ check million-objects 1 "$budget" "$work/objects.json"
 
 { repeat '{"a":' 30000; printf 1; repeat '}' 30000; } >"$work/captions.json"
 check caption-budget 1 "$budget" "$work/captions.json"
+
+# The summary keeps no captions, but its member paths would grow as the captions do.
+{ printf '['; repeat '{"a":' 1000000; } >"$work/record.json"
+check summary-member-paths 2 "tarvo-dump: The records have too many different members" \
+    "$work/record.json" --summary
 
 repeat '{' 1000000 >"$work/braces.json"
 check million-braces 1 "tarvo-dump: Invalid property identifier character" "$work/braces.json"

@@ -67,7 +67,7 @@ row "standard input" 0 $'b = Oslo (string)' "" -- --find oslo --values - < <(ech
 row "a document that stops being read" 2 $'a = 1 (integer)' \
     "tarvo-dump: Unexpected character encountered while parsing value: }. Path 'b', line 1, position 15." \
     -- --find 1 - < <(echo '{"a": 1, "b": }')
-usage=$("$dump" --help)
+usage=$("$dump" --help | head -n 1)
 row "an option without --find" 2 "" "$usage" -- --names "$doc"
 row "--find with --tree" 2 "" "$usage" -- --find x --tree "$doc"
 row "--find without its text" 2 "" "$usage" -- "$doc" --find
