@@ -36,18 +36,29 @@ template DumpEnd dumpJson(TJsonReader& json, bool tree, Utf8Writer& out, const W
 template DumpEnd dumpJson(TUtf8JsonReader& json, bool tree, Utf8Writer& out,
                           const WalkLimits& limits);
 
-namespace {
-
 template <typename Unit>
-DumpEnd dumpText(BasicTextReader<Unit>& text, TextForm form, bool tree, Utf8Writer& out,
-                 const WalkLimits& limits) {
-    BasicJsonTextReader<Unit> json(text, form);
+DumpEnd dumpTextReader(BasicJsonTextReader<Unit>& json, bool tree, Utf8Writer& out,
+                       const WalkLimits& limits) {
     DumpEnd end = dumpJson(json, tree, out, limits);
     noteFailedLines(end, json.Failures());
     if (!end.failedLines.empty() && end.status == 0) {
         end.status = 1;
     }
     return end;
+}
+
+template DumpEnd dumpTextReader(TJsonTextReader& json, bool tree, Utf8Writer& out,
+                                const WalkLimits& limits);
+template DumpEnd dumpTextReader(TUtf8JsonTextReader& json, bool tree, Utf8Writer& out,
+                                const WalkLimits& limits);
+
+namespace {
+
+template <typename Unit>
+DumpEnd dumpText(BasicTextReader<Unit>& text, TextForm form, bool tree, Utf8Writer& out,
+                 const WalkLimits& limits) {
+    BasicJsonTextReader<Unit> json(text, form);
+    return dumpTextReader(json, tree, out, limits);
 }
 
 }  // namespace

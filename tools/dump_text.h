@@ -40,6 +40,17 @@ extern template DumpEnd dumpJson(TUtf8JsonReader& json, bool tree, Utf8Writer& o
 // Tells in `end` the lines of a text read as records that failed.
 void noteFailedLines(DumpEnd& end, const RecordFailures& failures);
 
+// Dumps `json` as dumpJson does, and tells the lines that failed when it reads records,
+// which make the status 1.
+template <typename Unit>
+DumpEnd dumpTextReader(BasicJsonTextReader<Unit>& json, bool tree, Utf8Writer& out,
+                       const WalkLimits& limits = {});
+
+extern template DumpEnd dumpTextReader(TJsonTextReader& json, bool tree, Utf8Writer& out,
+                                       const WalkLimits& limits);
+extern template DumpEnd dumpTextReader(TUtf8JsonTextReader& json, bool tree, Utf8Writer& out,
+                                       const WalkLimits& limits);
+
 // Dumps the text of `feed`, read as `form` says, as dumpJson does; a line that fails, read
 // as records, makes the status 1. A UTF-8 text is read as its bytes, which spares decoding
 // it and encoding its texts again; a UTF-16 one is decoded.

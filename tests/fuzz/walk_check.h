@@ -279,12 +279,12 @@ inline int memoryFile(std::string_view bytes) {
 }
 
 // The walk over a file read a few bytes at a time, as tarvo-dump reads one.
-inline WalkOutcome streamWalk(std::string_view bytes, std::size_t blockSize) {
+inline WalkOutcome streamWalk(std::string_view bytes, std::size_t blockSize, TextForm form) {
     const int fd = memoryFile(bytes);
     WalkOutcome outcome;
     {
         TStreamReader text(fd, blockSize);
-        TJsonTextReader reader(text);
+        TJsonTextReader reader(text, form);
         outcome = checkedWalk(reader, fuzzLimits());
     }
     close(fd);
@@ -296,12 +296,13 @@ struct DumpOutcome {
     std::string out;
     int status = 0;
     std::string message;
+    std::vector<std::string> failedLines;
 };
 
 // tarvo-dump's output for the bytes as a file, as it reads one (a UTF-8 file as its bytes),
 // or decoded to UTF-16 whatever its form.
 inline DumpOutcome dumpOutcome(std::string_view bytes, std::size_t blockSize, bool tree,
-                               bool decoded) {
+                               bool decoded, TextForm form) {
     const int fd = memoryFile(bytes);
     DumpOutcome outcome;
     {
@@ -309,32 +310,35 @@ inline DumpOutcome dumpOutcome(std::string_view bytes, std::size_t blockSize, bo
         DumpEnd end;
         if (decoded) {
             TStreamReader text(fd, blockSize);
-            TJsonTextReader reader(text);
-            end = dumpJson(reader, tree, writer, fuzzLimits());
+            TJsonTextReader reader(text, form);
+            end = dumpTextReader(reader, tree, writer, fuzzLimits());
         } else {
-            end =
-                dumpFeed(BlockFeed(fd, blockSize), TextForm::Document, tree, writer, fuzzLimits());
+            end = dumpFeed(BlockFeed(fd, blockSize), form, tree, writer, fuzzLimits());
         }
         outcome.status = end.status;
         outcome.message = std::move(end.message);
+        outcome.failedLines = std::move(end.failedLines);
     }
     close(fd);
     return outcome;
 }
 
 // Reading a UTF-8 file as its bytes prints what decoding it prints, and ends the same way.
-inline void checkDumpsAlike(std::string_view bytes, std::size_t blockSize, bool tree) {
-    const DumpOutcome asBytes = dumpOutcome(bytes, blockSize, tree, false);
-    const DumpOutcome decoded = dumpOutcome(bytes, blockSize, tree, true);
+inline void checkDumpsAlike(std::string_view bytes, std::size_t blockSize, bool tree,
+                            TextForm form) {
+    const DumpOutcome asBytes = dumpOutcome(bytes, blockSize, tree, false, form);
+    const DumpOutcome decoded = dumpOutcome(bytes, blockSize, tree, true, form);
     require(asBytes.out == decoded.out, "tarvo-dump printed otherwise reading bytes");
     require(asBytes.status == decoded.status && asBytes.message == decoded.message,
             "tarvo-dump ended otherwise reading bytes", asBytes.message + " / " + decoded.message);
+    require(asBytes.failedLines == decoded.failedLines,
+            "tarvo-dump told other failed lines reading bytes");
 }
 
-// Bytes as a file: decoded whole and walked, then read through the stream reader in small
-// blocks, which must give the same steps and end the same way; and dumped by tarvo-dump
-// both ways.
-inline void checkWalk(std::string_view bytes) {
+// Bytes as a file, as one document and as records: decoded whole and walked, then read
+// through the stream reader in small blocks, which must give the same steps and end the
+// same way; and dumped by tarvo-dump both ways.
+inline void checkWalkAs(std::string_view bytes, TextForm form) {
     std::u16string text;
     bool decoded = true;
     try {
@@ -343,22 +347,27 @@ inline void checkWalk(std::string_view bytes) {
         decoded = false;
     }
     const std::size_t blockSize = 1 + bytes.size() % 13;
-    checkDumpsAlike(bytes, blockSize, bytes.size() % 2 == 1);
+    checkDumpsAlike(bytes, blockSize, bytes.size() % 2 == 1, form);
     if (!decoded) {
-        require(streamWalk(bytes, blockSize).error.has_value(),
+        require(streamWalk(bytes, blockSize, form).error.has_value(),
                 "the stream reader took bytes that do not decode");
         return;
     }
     WalkOutcome whole;
     {
         TStringReader input(std::move(text));
-        TJsonTextReader reader(input);
+        TJsonTextReader reader(input, form);
         whole = checkedWalk(reader, fuzzLimits());
     }
-    const WalkOutcome streamed = streamWalk(bytes, blockSize);
+    const WalkOutcome streamed = streamWalk(bytes, blockSize, form);
     require(streamed.steps == whole.steps, "the stream reader gave other steps");
     require(streamed.error == whole.error, "the stream reader ended otherwise",
             streamed.error.value_or("(no error)") + " / " + whole.error.value_or("(no error)"));
+}
+
+inline void checkWalk(std::string_view bytes) {
+    checkWalkAs(bytes, TextForm::Document);
+    checkWalkAs(bytes, TextForm::Records);
 }
 
 }  // namespace tarvo::fuzz
