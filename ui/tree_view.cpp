@@ -66,15 +66,15 @@ void TTreeView::SetImages(const TImageList* images) {
 
 namespace {
 
-// Each parent opened on its own moves the rows after it along once (about 3 ms for 770,000
-// rows), where one layout of every row costs about a hundred times that: past this many
-// closed parents, the whole layout costs less.
+// Each parent opened on its own moves the rows after it along once (3 to 4 ms for 770,000
+// rows), and one layout of every row costs some thirty times that: past this many closed
+// parents, the whole layout costs less however many rows follow.
 constexpr std::size_t kOpenOneByOneUpTo = 32;
 
 }  // namespace
 
 // Opened one by one, outermost first, the parents lay out only the rows they show: going 30
-// levels deep beside 770,000 open rows took 4 ms so, and 200 to 300 ms with one layout of
+// levels deep beside 770,000 open rows took 4 ms so, and 100 to 300 ms with one layout of
 // every row. With a layout pending, expand() only notes the node.
 std::vector<NodeStore::Id> TTreeView::ExpandParentsOf(const QModelIndex& index) {
     std::vector<NodeStore::Id> opened;
