@@ -61,6 +61,10 @@ public:
     // The node's index among its parent's children (or among the roots).
     std::uint32_t row(Id id) const;
     std::uint32_t childCount(Id parent) const;
+    // Whether childCount(parent) > 0, from the node's record alone.
+    bool hasChildren(Id parent) const {
+        return parent == kNone ? !roots_.empty() : nodes_[parent].children != kNone;
+    }
     Id child(Id parent, std::uint32_t row) const;
 
     int imageIndex(Id id) const { return nodes_[id].imageIndex; }

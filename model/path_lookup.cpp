@@ -165,6 +165,98 @@ std::u16string failureText(std::span<const PathStep> steps, const std::vector<bo
     return out + (where.empty() ? u" at the top level" : u" in " + where);
 }
 
+// The last row of the run of elements of one array that starts at `row`, whose own name is
+// `name`: the rows after it whose names start alike, found by doubling steps and then
+// halving. A repeated key can put another member between two runs of one name, which this
+// steps over; the scan that follows finds it when nothing else matched.
+std::uint32_t lastOfRun(const Children& children, std::uint32_t row, std::uint32_t count,
+                        const OwnName& name) {
+    std::uint32_t bracket = 0;
+    while (bracket < name.size() && name[bracket] != u'[') {
+        ++bracket;
+    }
+    if (bracket == name.size()) {
+        return row;
+    }
+    auto inRun = [&](std::uint64_t other) {
+        const OwnName otherName = children.ownName(children.at(static_cast<std::uint32_t>(other)));
+        if (otherName.size() <= bracket) {
+            return false;
+        }
+        for (std::uint32_t i = 0; i <= bracket; ++i) {
+            if (otherName[i] != name[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    std::uint64_t last = row;
+    std::uint64_t stride = 1;
+    while (last + stride < count && inRun(last + stride)) {
+        last += stride;
+        stride *= 2;
+    }
+    std::uint64_t after = std::min<std::uint64_t>(last + stride, count);
+    while (after - last > 1) {
+        const std::uint64_t middle = last + (after - last) / 2;
+        (inRun(middle) ? last : after) = middle;
+    }
+    return static_cast<std::uint32_t>(last);
+}
+
+// The first child whose own name follows the steps from `step`, or else the one that
+// follows them furthest.
+struct Scan {
+    NodeStore::Id matched = NodeStore::kNone;
+    Match best;
+    // Whether rows were stepped over without being read.
+    bool skipped = false;
+};
+
+// With `skipRuns`, the elements of an array other than the member looked for are stepped
+// over as a whole: a member after an array of a million elements is found in a few dozen
+// reads instead of a million.
+Scan scanChildren(const Children& children, std::span<const PathStep> steps, std::size_t step,
+                  bool member, bool skipRuns) {
+    Scan scan;
+    const std::uint32_t count = children.count();
+    bool probed = false;
+    for (std::uint32_t row = 0; row < count; ++row) {
+        const OwnName name = children.ownName(children.at(row));
+        Match m = match(name, steps, step, member);
+        // The elements of one array are consecutive children: a guess from the first
+        // one seen skips the scan where none before the wanted one is missing.
+        const std::size_t indexStep = step + (member ? 1 : 0);
+        if (m.kind == Match::None && !probed && m.hasFirstIndex && indexStep < steps.size() &&
+            isIndexStep(steps[indexStep]) && steps[indexStep].index > m.firstIndex) {
+            probed = true;
+            const std::uint64_t guess = std::uint64_t{row} + steps[indexStep].index - m.firstIndex;
+            if (guess < count) {
+                const Match guessed =
+                    match(children.ownName(children.at(guess)), steps, step, member);
+                if (guessed.kind != Match::None) {
+                    m = guessed;
+                    row = static_cast<std::uint32_t>(guess);
+                }
+            }
+        }
+        if (m.kind != Match::None) {
+            scan.matched = children.at(row);
+            scan.best = m;
+            return scan;
+        }
+        if (m.steps > scan.best.steps) {
+            scan.best = m;
+        }
+        if (skipRuns && m.steps == 0) {
+            const std::uint32_t last = lastOfRun(children, row, count, name);
+            scan.skipped = scan.skipped || last > row;
+            row = last;
+        }
+    }
+    return scan;
+}
+
 }  // namespace
 
 PathLookup lookUpPath(const NodeStore& store, std::span<const PathStep> steps) {
@@ -191,36 +283,12 @@ PathLookup lookUpPath(const NodeStore& store, std::span<const PathStep> steps) {
     while (step < steps.size()) {
         const Children children(store, node);
         const bool member = node != NodeStore::kNone;
-        const std::uint32_t count = children.count();
-        Match best;
-        NodeStore::Id matched = NodeStore::kNone;
-        bool probed = false;
-        for (std::uint32_t row = 0; row < count && matched == NodeStore::kNone; ++row) {
-            Match m = match(children.ownName(children.at(row)), steps, step, member);
-            // The elements of one array are consecutive children: a guess from the first
-            // one seen skips the scan where none before the wanted one is missing.
-            const std::size_t indexStep = step + (member ? 1 : 0);
-            if (m.kind == Match::None && !probed && m.hasFirstIndex && indexStep < steps.size() &&
-                isIndexStep(steps[indexStep]) && steps[indexStep].index > m.firstIndex) {
-                probed = true;
-                const std::uint64_t guess =
-                    std::uint64_t{row} + steps[indexStep].index - m.firstIndex;
-                if (guess < count) {
-                    const Match guessed =
-                        match(children.ownName(children.at(guess)), steps, step, member);
-                    if (guessed.kind != Match::None) {
-                        m = guessed;
-                        row = static_cast<std::uint32_t>(guess);
-                    }
-                }
-            }
-            if (m.kind != Match::None) {
-                matched = children.at(row);
-                best = m;
-            } else if (m.steps > best.steps) {
-                best = m;
-            }
+        Scan scan = scanChildren(children, steps, step, member, /*skipRuns=*/member);
+        if (scan.matched == NodeStore::kNone && scan.skipped) {
+            scan = scanChildren(children, steps, step, member, /*skipRuns=*/false);
         }
+        const NodeStore::Id matched = scan.matched;
+        const Match& best = scan.best;
         if (member) {
             asIndex[step] = false;
         }

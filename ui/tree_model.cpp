@@ -250,10 +250,6 @@ QModelIndex TreeModel::indexOf(NodeStore::Id id) const {
     return createIndex(static_cast<int>(store().row(id)), 0, static_cast<quintptr>(id));
 }
 
-NodeStore::Id TreeModel::idOf(const QModelIndex& index) const {
-    return index.isValid() ? static_cast<NodeStore::Id>(index.internalId()) : NodeStore::kNone;
-}
-
 QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const {
     if (column != 0 || row < 0 || row >= rowCount(parent)) {
         return {};
@@ -297,7 +293,12 @@ int TreeModel::columnCount(const QModelIndex&) const {
     return 1;
 }
 
+// Asked for every row a view lays out: while no announced node waits for new rows, the
+// node's own record answers, without a look at its list of children elsewhere in memory.
 bool TreeModel::hasChildren(const QModelIndex& parent) const {
+    if (parent.isValid() && parent.column() == 0 && !kept_ && pendingNodes_ == 0) {
+        return store().hasChildren(idOf(parent));
+    }
     return rowCount(parent) > 0;
 }
 
@@ -359,6 +360,10 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
 Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) {
         return Qt::NoItemFlags;
+    }
+    // The view then neither asks a value for children nor looks it up among the open nodes.
+    if (store().isValue(idOf(index))) {
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     }
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }

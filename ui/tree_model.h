@@ -66,7 +66,9 @@ public:
     std::size_t announcedNodes() const;
     // The node's index, invalid when the model does not show it.
     QModelIndex indexOf(NodeStore::Id id) const;
-    NodeStore::Id idOf(const QModelIndex& index) const;
+    NodeStore::Id idOf(const QModelIndex& index) const {
+        return index.isValid() ? static_cast<NodeStore::Id>(index.internalId()) : NodeStore::kNone;
+    }
     // Whether views are shown the node: it is kept by the filter shown, or, unfiltered, it
     // is not among roots still waiting to be announced.
     bool shows(NodeStore::Id id) const;

@@ -64,10 +64,18 @@ void TTreeView::SetImages(const TImageList* images) {
     }
 }
 
-// Expanding a node lays out the rows below it at once, and inserting them moves every row
-// after: a path of dozens of parents under a root of a hundred thousand children took
-// half a second. With a layout pending, expand() only notes the node, and the one layout
-// that follows costs about what one expansion did.
+namespace {
+
+// Each parent opened on its own moves the rows after it along once (3 to 4 ms for 770,000
+// rows), and one layout of every row costs some thirty times that: past this many closed
+// parents, the whole layout costs less however many rows follow.
+constexpr std::size_t kOpenOneByOneUpTo = 32;
+
+}  // namespace
+
+// Opened one by one, outermost first, the parents lay out only the rows they show: going 30
+// levels deep beside 770,000 open rows took 4 ms so, and 100 to 300 ms with one layout of
+// every row. With a layout pending, expand() only notes the node.
 std::vector<NodeStore::Id> TTreeView::ExpandParentsOf(const QModelIndex& index) {
     std::vector<NodeStore::Id> opened;
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
@@ -79,7 +87,9 @@ std::vector<NodeStore::Id> TTreeView::ExpandParentsOf(const QModelIndex& index) 
         return opened;
     }
     std::reverse(opened.begin(), opened.end());
-    scheduleDelayedItemsLayout();
+    if (opened.size() > kOpenOneByOneUpTo) {
+        scheduleDelayedItemsLayout();
+    }
     for (const NodeStore::Id parent : opened) {
         expand(model_->indexOf(parent));
     }

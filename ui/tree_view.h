@@ -24,7 +24,7 @@ public:
     void SetImages(const TImageList* images);
     void SetIndent(int pixels) { setIndentation(pixels); }
     TreeModel& Model() { return *model_; }
-    // Expands every parent of `index`, laying the tree out once for all of them, and returns
+    // Expands every parent of `index`, laying out no more rows than they open, and returns
     // those that were closed, outermost first.
     std::vector<NodeStore::Id> ExpandParentsOf(const QModelIndex& index);
     // Makes the node current, with its parents opened, and brings it into view.

@@ -201,6 +201,49 @@ TEST(PathLookupTest, FindsElementsOfBigAndGappedArrays) {
                           });
 }
 
+// A member is looked for past whole runs of another array's elements, and still found
+// where it lies between two runs of one name (a repeated key), right after a run, or where
+// its name holds a bracket.
+TEST(PathLookupTest, MembersBesideRunsOfArrayElements) {
+    NodeStore store;
+    const NodeStore::Id root = store.addObject(kNone, u"JSON", u"");
+    auto add = [&](const std::string& name) {
+        return store.addValue(root, std::u16string(name.begin(), name.end()), u"1",
+                              ValueKind::Integer);
+    };
+    constexpr int kCount = 100'000;
+    for (int i = 0; i < kCount; ++i) {
+        add("list[" + std::to_string(i) + "]");
+    }
+    const NodeStore::Id lists = add("lists");
+    add("grid[0][0]");
+    add("grid[0][1]");
+    const NodeStore::Id grid20 = add("grid[2][0]");
+    const NodeStore::Id dup = add("dup[0]");
+    const NodeStore::Id dup1 = add("dup[1]");
+    const NodeStore::Id between = add("between");
+    for (int i = 0; i < 1000; ++i) {
+        add("dup[" + std::to_string(i) + "]");
+    }
+    const NodeStore::Id bracket = add("odd[key");
+    const NodeStore::Id last = add("last");
+    expectLookups(store,
+                  {
+                      {u"lists", lists, true, false, u""},
+                      {u"list", 1, true, true, u""},
+                      {u"list[99999]", kCount, true, false, u""},
+                      {u"grid[2][0]", grid20, true, false, u""},
+                      {u"grid[1]", root, false, false, u"No element [1] in grid"},
+                      {u"dup", dup, true, true, u""},
+                      {u"dup[1]", dup1, true, false, u""},
+                      {u"between", between, true, false, u""},
+                      {u".[\"odd[key\"]", bracket, true, false, u""},
+                      {u"last", last, true, false, u""},
+                      {u"lis", root, false, false, u"No member \"lis\" at the top level"},
+                      {u"missing", root, false, false, u"No member \"missing\" at the top level"},
+                  });
+}
+
 TEST(PathLookupTest, MemberNamesForCompletion) {
     NodeStore store;
     fillObjectDocument(store);

@@ -60,6 +60,7 @@ private slots:
     void lineRefsGiveBackWhatWasAdded();
     void batchedInsertionAnnouncesOncePerParent();
     void newRootsWaitUntilEnoughGather();
+    void childrenAnnouncedAsRowsAre();
     void insertionOutsideABatchAndClear();
     void tooltipShowsACutCaption();
     void hugeCaptionShownByItsStart();
@@ -336,6 +337,45 @@ void NodeModelsTest::batchedInsertionAnnouncesOncePerParent() {
     QCOMPARE(model.index(0, 0, freshIndex).data().toString(), QString("b:2 (integer)"));
     QCOMPARE(model.parent(model.index(0, 0, freshIndex)), freshIndex);
     QCOMPARE(model.index(0, 0, model.index(1, 0)).data().toString(), QString("[1].d:null"));
+}
+
+// Whether a node has children is what its row count says, while new children wait for the
+// end of an update and under a filter that keeps none of them; a value never has any.
+void NodeModelsTest::childrenAnnouncedAsRowsAre() {
+    TestDocument document;
+    TreeModel model(document);
+    const TTreeNode root = model.addObject({}, u"JSON", u"");
+    const TTreeNode empty = model.addObject(root, u"empty", u"empty");
+    const TTreeNode full = model.addObject(root, u"full", u"full");
+    const TTreeNode value = model.addValue(full, u"a", u"1", ValueKind::Integer);
+    auto shown = [&] {
+        QString out;
+        for (const TTreeNode node : {root, empty, full, value}) {
+            const QModelIndex index = model.indexOf(node.Id());
+            if (!index.isValid()) {
+                out += u'-';
+                continue;
+            }
+            out += model.hasChildren(index) ? u'+' : u'0';
+            if (model.hasChildren(index) != (model.rowCount(index) > 0)) {
+                out += u'!';
+            }
+            out += model.flags(index) & Qt::ItemNeverHasChildren ? u'v' : u' ';
+        }
+        return out;
+    };
+    QCOMPARE(shown(), QString("+ 0 + 0v"));
+    model.beginUpdate();
+    model.addValue(empty, u"b", u"2", ValueKind::Integer);
+    QCOMPARE(shown(), QString("+ 0 + 0v"));
+    model.endUpdate();
+    QCOMPARE(shown(), QString("+ + + 0v"));
+
+    VisibleTreeBuilder builder;
+    const NodeStore::Snapshot nodes = document.store().snapshot();
+    builder.add(nodes, {full.Id()}, static_cast<NodeStore::Id>(nodes.size()));
+    model.showOnly(builder.build());
+    QCOMPARE(shown(), QString("+ -0 -"));
 }
 
 void NodeModelsTest::newRootsWaitUntilEnoughGather() {
