@@ -123,7 +123,10 @@ private:
     // fails at the same node whichever way it is read.
     void charge(std::size_t captionUnits) {
         captionUnits_ += captionUnits;
-        if (captionUnits_ > limits_.captionBudget) {
+        // Compared apart, so that no sum of them overflows.
+        const std::size_t grown = limits_.captionUnitsPerNode * (std::size_t{nextId_} + 1);
+        if (captionUnits_ > limits_.captionBudget &&
+            captionUnits_ - limits_.captionBudget > grown) {
             throw Exception(
                 "The document is too large to show: its captions would exceed the memory set "
                 "aside for them");

@@ -8,12 +8,15 @@
 namespace tarvo {
 
 struct WalkLimits {
-    // Object captions and value names, in UTF-16 code units, one walk may produce (1 GiB).
-    // Both repeat the path of what encloses them, so a small hostile document of deep
-    // nesting could otherwise ask for more memory than the machine has. Value texts are
-    // not counted: they are the document's own values, bounded by its size, so a large but
-    // ordinary document is never cut short.
+    // Object captions and value names, in UTF-16 code units, one walk may produce (1 GiB),
+    // and captionUnitsPerNode more for each node made. Both repeat the path of what
+    // encloses them, so a small hostile document of deep nesting could otherwise ask for
+    // more memory than the machine has; its captions outgrow its nodes. Those of ordinary
+    // data grow with the nodes, a few dozen units each, also where every value's name
+    // repeats its record's index, so a large but ordinary document is never cut short.
+    // Value texts are not counted: they are the document's own values, bounded by its size.
     std::size_t captionBudget = std::size_t{1} << 29;
+    std::size_t captionUnitsPerNode = 64;
 };
 
 // Reads every token of `reader` and hands the resulting nodes to `sink`, in token order.

@@ -173,6 +173,23 @@ TEST(TokenWalk, CaptionBudgetLeavesLongValuesOfAFlatDocumentAlone) {
     EXPECT_EQ(r.recorder.tree.size(), 4u);
 }
 
+// The elements of a big root array each name their members with the element's index, so
+// their captions grow with the nodes: the budget grows with them, and only captions that
+// outgrow the nodes, as deep nesting's do, meet it.
+TEST(TokenWalk, CaptionBudgetGrowsWithTheNodes) {
+    std::u16string records = u"[";
+    for (int i = 0; i < 300; ++i) {
+        records += u"{\"abcdef\":1,\"ghijkl\":2,\"mnopqr\":3},";
+    }
+    records += u"{}]";
+    const auto grown = walkText(records, WalkLimits{.captionBudget = 1000});
+    EXPECT_FALSE(grown.failed);
+    EXPECT_EQ(grown.recorder.tree.size(), 1201u);
+    const auto fixed =
+        walkText(records, WalkLimits{.captionBudget = 1000, .captionUnitsPerNode = 0});
+    EXPECT_TRUE(fixed.failed);
+}
+
 TEST(TokenWalk, MillionLevelNestingEndsQuietly) {
     const auto arrays = walkText(std::u16string(1'000'000, u'['));
     EXPECT_FALSE(arrays.failed);

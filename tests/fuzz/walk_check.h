@@ -214,7 +214,9 @@ private:
 
     void charge(std::size_t units) {
         charged_ += units;
-        require(charged_ <= limits_.captionBudget, "a step past the caption budget");
+        const std::size_t grown = limits_.captionUnitsPerNode * (std::size_t{nextId_} + 1);
+        require(charged_ <= limits_.captionBudget || charged_ - limits_.captionBudget <= grown,
+                "a step past the caption budget");
     }
 
     void record(std::u16string kind, NodeId parent, std::uint32_t depth, std::u16string_view text) {
