@@ -8,26 +8,12 @@
 #include "convert/token_walk.h"
 #include "model/node_matcher.h"
 #include "model/node_store.h"
+#include "model/store_sink.h"
 #include "model/visible_tree.h"
 #include "platform/json/json_reader.h"
 
 namespace tarvo::bench {
 namespace {
-
-class StoreSink final : public TreeSink {
-public:
-    explicit StoreSink(NodeStore& store) : store_(store) {}
-    void objectNode(const ObjectStep& step) override {
-        store_.addObject(step.parent, step.caption, step.path);
-    }
-    void valueNode(const ValueStep& step) override {
-        store_.addValue(step.parent, step.name, step.text, step.kind);
-    }
-    void finish() override {}
-
-private:
-    NodeStore& store_;
-};
 
 // The 10 MB document's nodes.
 const NodeStore& store() {

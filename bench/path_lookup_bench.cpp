@@ -6,27 +6,13 @@
 #include "convert/token_walk.h"
 #include "model/node_store.h"
 #include "model/path_lookup.h"
+#include "model/store_sink.h"
 #include "platform/json/json_reader.h"
 #include "platform/text/file_text.h"
 #include "platform/text/string_reader.h"
 
 namespace tarvo::bench {
 namespace {
-
-class StoreSink final : public TreeSink {
-public:
-    explicit StoreSink(NodeStore& store) : store_(store) {}
-    void objectNode(const ObjectStep& step) override {
-        store_.addObject(step.parent, step.caption, step.path);
-    }
-    void valueNode(const ValueStep& step) override {
-        store_.addValue(step.parent, step.name, step.text, step.kind);
-    }
-    void finish() override {}
-
-private:
-    NodeStore& store_;
-};
 
 constexpr int kDepth = 30;
 constexpr int kWide = 1'000'000;

@@ -12,6 +12,7 @@
 #include "model/node_caption.h"
 #include "model/node_steps.h"
 #include "model/path_lookup.h"
+#include "model/store_sink.h"
 #include "platform/text/string_reader.h"
 #include "platform/text/utf8.h"
 
@@ -97,23 +98,6 @@ TEST(PathFormsTest, WritesStepsInEachForm) {
         expectForms(c.steps, c.forms);
     }
 }
-
-// Keeps a walk's nodes in a store, as the window's document does.
-class StoreSink final : public TreeSink {
-public:
-    explicit StoreSink(NodeStore& store) : store_(store) {}
-    void objectNode(const ObjectStep& step) override {
-        store_.addObject(step.parent, step.caption, step.path);
-    }
-    void valueNode(const ValueStep& step) override {
-        store_.addValue(step.parent, step.name, step.text, step.kind);
-    }
-    void finish() override {}
-
-private:
-    NodeStore& store_;
-};
-static_assert(kNoParent == NodeStore::kNone);
 
 void walkInto(NodeStore& store, std::u16string text) {
     TStringReader input(std::move(text));
