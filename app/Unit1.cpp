@@ -396,9 +396,16 @@ void TForm1::loadFile(const std::string& fileName) {
     startLoad(std::move(source));
 }
 
+// A document whose walk stopped where another value starts on a later line may be records.
+bool TForm1::offersRecords() const {
+    const WalkEnd& end = document_->end();
+    return document_->opened() && end.kind == WalkEnd::Kind::ReaderError && end.valueOnLaterLine &&
+           document_->form() == TextForm::Document;
+}
+
 // The text held, read again as records: a file from its name, a paste from its text.
 void TForm1::readAsRecords() {
-    if (Walking() || !LinesButton1->isVisible()) {
+    if (Walking() || !offersRecords()) {
         return;
     }
     std::optional<DocumentSource> source = document_->sourceAgain();
@@ -643,9 +650,7 @@ void TForm1::showLoadStatus() {
         return;
     }
     nextFailure_ = 0;
-    const WalkEnd& end = document_->end();
-    LinesButton1->setVisible(end.kind == WalkEnd::Kind::ReaderError && end.valueOnLaterLine &&
-                             document_->form() == TextForm::Document);
+    LinesButton1->setVisible(offersRecords());
     if (const RecordFailures* failures = document_->recordFailures();
         failures != nullptr && !document_->stopped()) {
         const QString status =

@@ -119,6 +119,7 @@ private:
     void loadFile(const std::string& fileName);
     void paste(const QString& text);
     void showWhereTheWalkStopped();
+    bool offersRecords() const;
     void readAsRecords();
     void followFile();
     void updateFollow();
