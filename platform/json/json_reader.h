@@ -132,7 +132,6 @@ public:
         return path_.view();
     }
     std::size_t Depth() const override;
-    TextForm Form() const { return records_ ? TextForm::Records : TextForm::Document; }
     // The lines that failed so far, read as records; safe to read while another thread reads.
     const RecordFailures& Failures() const { return *failures_; }
     const std::shared_ptr<RecordFailures>& SharedFailures() const { return failures_; }
