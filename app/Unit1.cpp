@@ -112,6 +112,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     PathBar1 = new PathBar(Panel1, TreeView1);
     MatchFilter1 = new MatchFilter(*TreeView1, Memo1->Lines(), this);
     FindBar1->SetMatchFilter(MatchFilter1);
+    ViewOptions1 = new ViewOptions(*TreeView1, Memo1->Lines(), Panel1, this);
 
     StatusStrip1 = new StatusStrip(Panel3);
     auto* panel3Layout = new QHBoxLayout(Panel3);
@@ -200,6 +201,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     addAction(ReloadAction);
     treeActions->AddDocumentAction(ReloadAction);
     treeActions->AddDocumentAction(FollowAction);
+    treeActions->AddDocumentAction(ViewOptions1->ValuesAsWrittenAction());
     connect(ReloadAction, &QAction::triggered, this,
             [this] { runHandler(this, [this] { Reload(); }); });
     updateReload();
@@ -301,7 +303,11 @@ void TForm1::alignControls() {
     const QSize find = FindBar1->sizeHint();
     const int pathHeight = PathBar1->sizeHint().height();
     const int findTop = std::max(0, (top - find.height() - pathHeight - scaled(2)) / 2);
-    FindBar1->setGeometry(barsLeft, findTop, std::min(find.width(), barsWidth), find.height());
+    const int findWidth = std::min(find.width(), barsWidth);
+    FindBar1->setGeometry(barsLeft, findTop, findWidth, find.height());
+    QToolButton* view = ViewOptions1->Button();
+    view->setGeometry(barsLeft + findWidth + scaled(4), findTop, view->sizeHint().width(),
+                      find.height());
     PathBar1->setGeometry(barsLeft, findTop + find.height() + scaled(2), barsWidth, pathHeight);
     Panel2->setGeometry(width() - paneWidth, top, paneWidth, height);
     Splitter1->setGeometry(width() - paneWidth - splitterWidth, top, splitterWidth, height);

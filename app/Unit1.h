@@ -21,6 +21,7 @@
 #include "ui/splitter.h"
 #include "ui/status_strip.h"
 #include "ui/tree_view.h"
+#include "ui/view_options.h"
 
 namespace tarvo {
 
@@ -48,6 +49,8 @@ public:
     TActivityIndicator* ActivityIndicator1;
     FindBar* FindBar1;  // in the top bar, right of the buttons
     PathBar* PathBar1;  // in the top bar, under the find bar
+    // Its button in the top bar, right of the find bar; its commands also in the tree's menu.
+    ViewOptions* ViewOptions1;
     // Shows only the find's matches in the tree and the listing, as the find bar asks.
     MatchFilter* MatchFilter1;
     // In Panel3: how the last load went, and, after a document that stopped where another

@@ -18,6 +18,7 @@ const QString kFindMatchCase = QStringLiteral("find/matchCase");
 const QString kFindWholeWord = QStringLiteral("find/wholeWord");
 const QString kFindRegex = QStringLiteral("find/regex");
 const QString kFindShowOnlyMatches = QStringLiteral("find/showOnlyMatches");
+const QString kValuesAsWritten = QStringLiteral("view/valuesAsWritten");
 // The scopes by name, in FindScope's order, so that a stored setting reads for what it is.
 const QStringList kScopeNames = {QStringLiteral("both"), QStringLiteral("names"),
                                  QStringLiteral("values")};
@@ -47,6 +48,7 @@ void restoreWindowSettings(TForm1& form, QSettings& settings) {
     form.OpenDialog1->SetFolder(settings.value(kDialogFolder).toString());
     form.FindBar1->SetOptions(restoreFindOptions(settings));
     form.FindBar1->SetShowOnlyMatches(settings.value(kFindShowOnlyMatches, false).toBool());
+    form.ViewOptions1->SetValuesAsWritten(settings.value(kValuesAsWritten, false).toBool());
 }
 
 void saveWindowSettings(const TForm1& form, QSettings& settings) {
@@ -61,6 +63,7 @@ void saveWindowSettings(const TForm1& form, QSettings& settings) {
     settings.setValue(kFindWholeWord, find.wholeWord);
     settings.setValue(kFindRegex, find.regex);
     settings.setValue(kFindShowOnlyMatches, form.FindBar1->ShowOnlyMatches());
+    settings.setValue(kValuesAsWritten, form.ViewOptions1->ValuesAsWritten());
 }
 
 }  // namespace tarvo

@@ -7,7 +7,8 @@ namespace tarvo {
 class TForm1;
 
 // Puts the window back as the user left it: its size and position, the listing pane's
-// width, the open dialog's folder, the find options and "show only matches". Without
+// width, the open dialog's folder, the find options, "show only matches" and the view
+// options. Without
 // stored settings (the first run) the window keeps its designed size and the system places it, and
 // the find its default options.
 void restoreWindowSettings(TForm1& form, QSettings& settings);

@@ -44,6 +44,20 @@ inline constexpr std::u16string_view kNullText = u"null";
 inline constexpr std::u16string_view kNaNText = u"NaN";
 inline constexpr std::u16string_view kInfinityText = u"Infinity";
 inline constexpr std::u16string_view kNegativeInfinityText = u"-Infinity";
+// The literals as a document writes them.
+inline constexpr std::u16string_view kTrueWritten = u"true";
+inline constexpr std::u16string_view kFalseWritten = u"false";
+
+// Whether a value of `kind` may be written otherwise than its text shows it: a number may
+// ("0x1F", "1.50"), a boolean always is and follows from its text, a string or null never.
+constexpr bool keepsWrittenText(ValueKind kind) {
+    return kind == ValueKind::Integer || kind == ValueKind::Float;
+}
+
+// A boolean's literal as written, from its value text.
+constexpr std::u16string_view writtenBoolean(std::u16string_view text) {
+    return text == kTrueText ? kTrueWritten : kFalseWritten;
+}
 
 namespace detail {
 // An ASCII text's UTF-8 bytes, made from its UTF-16 form when compiled. A text beyond

@@ -112,7 +112,7 @@ private:
         // may be.
         withValueText(reader_.TokenType(), reader_.Value(), separator_, numberText_,
                       [&](std::basic_string_view<Unit> text, ValueKind kind) {
-                          sink_.valueNode({parent, depth(), name, text, kind});
+                          sink_.valueNode({parent, depth(), name, text, kind, reader_.Written()});
                       });
         ++nextId_;
     }

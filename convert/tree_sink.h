@@ -33,6 +33,9 @@ struct BasicValueStep {
     std::basic_string_view<Unit> name;
     std::basic_string_view<Unit> text;  // the value text without its kind suffix
     ValueKind kind;
+    // A number's or literal's text as it stands in the document ("1.50", "0x1F", "true");
+    // empty for a string, whose text is its value.
+    std::basic_string_view<Unit> written = {};
 };
 
 // Receives the walk's steps in token order. The views are valid only during the call.

@@ -322,7 +322,8 @@ void Document::addObjectNode(const ObjectStep& step) {
 // The value-node step: name and text come from the walk, which derived the name on the
 // worker thread. Every value has its listing line.
 void Document::addChild(const ValueStep& step) {
-    lines_.push_back(store_.addValue(storeId(step.parent), step.name, step.text, step.kind));
+    lines_.push_back(
+        store_.addValue(storeId(step.parent), step.name, step.text, step.kind, step.written));
 }
 
 void Document::objectNode(const ObjectStep& step) {

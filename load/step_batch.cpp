@@ -21,19 +21,22 @@ void StepBatch::add(const ObjectStep& step) {
     const bool same =
         step.path.data() == step.caption.data() && step.path.size() == step.caption.size();
     const Text path = same ? caption : keep(step.path);
-    steps_.push_back({step.parent, step.depth, false, false, ValueKind::Null, caption, path});
+    steps_.push_back({step.parent, step.depth, false, false, ValueKind::Null, caption, path, {}});
 }
 
 void StepBatch::add(const ValueStep& step) {
     if (step.text.size() >= ValueBlock::kMinText) {
         blocks_.emplace_back(step.name, step.text);
         const Text block{static_cast<std::uint32_t>(blocks_.size() - 1), 0};
-        steps_.push_back({step.parent, step.depth, true, true, step.kind, block, {}});
+        steps_.push_back({step.parent, step.depth, true, true, step.kind, block, {}, {}});
         return;
     }
     const Text name = keep(step.name);
     const Text text = keep(step.text);
-    steps_.push_back({step.parent, step.depth, true, false, step.kind, name, text});
+    // Most integers are written as they are shown: only what differs crosses.
+    const Text written =
+        keepsWrittenText(step.kind) && step.written != step.text ? keep(step.written) : Text{};
+    steps_.push_back({step.parent, step.depth, true, false, step.kind, name, text, written});
 }
 
 void StepBatch::clear() {
@@ -51,8 +54,8 @@ void StepBatch::replay(StepTarget& target) {
         if (step.inBlock) {
             target.valueNode(step.parent, std::move(blocks_[step.first.at]), step.kind);
         } else if (step.isValue) {
-            target.valueNode(
-                {step.parent, step.depth, view(step.first), view(step.second), step.kind});
+            target.valueNode({step.parent, step.depth, view(step.first), view(step.second),
+                              step.kind, view(step.written)});
         } else {
             target.objectNode({step.parent, step.depth, view(step.first), view(step.second)});
         }

@@ -71,6 +71,7 @@ private:
         ValueKind kind;  // a value's
         Text first;      // an object's caption, a value's name
         Text second;     // an object's path, a value's text
+        Text written;    // a value's text as written, where it differs from its text
     };
 
     Text keep(std::u16string_view text);

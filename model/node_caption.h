@@ -34,6 +34,43 @@ void putNodeListingLine(const Nodes& nodes, NodeStore::Id id, Put&& put) {
     }
 }
 
+// How a value's text shows: as the reader's value text ("-1", "1.5"), or as the document
+// writes it ("true", "1.50").
+enum class ValueLook { Shown, Written };
+
+// A store read with its values' texts as the document writes them.
+class WrittenValues {
+public:
+    explicit WrittenValues(const NodeStore& store) : store_(store) {}
+    bool isValue(NodeStore::Id id) const { return store_.isValue(id); }
+    StoredText name(NodeStore::Id id) const { return store_.name(id); }
+    StoredText text(NodeStore::Id id) const { return store_.written(id); }
+    ValueKind kind(NodeStore::Id id) const { return store_.kind(id); }
+    StoredText objectCaption(NodeStore::Id id) const { return store_.objectCaption(id); }
+    StoredText path(NodeStore::Id id) const { return store_.path(id); }
+
+private:
+    const NodeStore& store_;
+};
+
+template <typename Put>
+void putNodeCaption(const NodeStore& store, NodeStore::Id id, Put&& put, ValueLook look) {
+    if (look == ValueLook::Written) {
+        putNodeCaption(WrittenValues(store), id, put);
+    } else {
+        putNodeCaption(store, id, put);
+    }
+}
+
+template <typename Put>
+void putNodeListingLine(const NodeStore& store, NodeStore::Id id, Put&& put, ValueLook look) {
+    if (look == ValueLook::Written) {
+        putNodeListingLine(WrittenValues(store), id, put);
+    } else {
+        putNodeListingLine(store, id, put);
+    }
+}
+
 // Counts the characters of a text instead of building it.
 struct LengthPut {
     std::size_t& length;
@@ -52,6 +89,18 @@ template <typename Nodes>
 std::size_t nodeListingLineLength(const Nodes& nodes, NodeStore::Id id) {
     std::size_t length = 0;
     putNodeListingLine(nodes, id, LengthPut{length});
+    return length;
+}
+
+inline std::size_t nodeCaptionLength(const NodeStore& store, NodeStore::Id id, ValueLook look) {
+    std::size_t length = 0;
+    putNodeCaption(store, id, LengthPut{length}, look);
+    return length;
+}
+
+inline std::size_t nodeListingLineLength(const NodeStore& store, NodeStore::Id id, ValueLook look) {
+    std::size_t length = 0;
+    putNodeListingLine(store, id, LengthPut{length}, look);
     return length;
 }
 

@@ -161,10 +161,13 @@ NodeStore::NodeStore()
     : supply_(std::make_shared<ChunkSupply>()),
       texts_(std::make_unique<Arena<char16_t>>()),
       children_(std::make_unique<Arena<Id>>()),
-      names_(std::make_unique<SharedNames>()) {
+      names_(std::make_unique<SharedNames>()),
+      writtenTexts_(std::make_unique<Arena<char16_t>>()) {
     nodes_.setSupply(supply_.get());
     texts_->setSupply(supply_.get());
     children_->setSupply(supply_.get());
+    written_.setSupply(supply_.get());
+    writtenTexts_->setSupply(supply_.get());
 }
 NodeStore::~NodeStore() = default;
 
@@ -177,14 +180,27 @@ NodeStore::Id NodeStore::addObject(Id parent, std::u16string_view caption,
 }
 
 NodeStore::Id NodeStore::addValue(Id parent, std::u16string_view name, std::u16string_view text,
-                                  ValueKind kind) {
+                                  ValueKind kind, std::u16string_view written) {
     const auto bits = static_cast<std::uint8_t>(kValueFlag | kindBits(kind));
     const std::uint32_t shared = names_->find(name, *texts_);
-    if (shared == SharedNames::kNone) {
-        return append(parent, name, text, bits, kindIcon(kind));
+    const Id id = shared == SharedNames::kNone
+                      ? append(parent, name, text, bits, kindIcon(kind))
+                      : append(parent, {}, text, static_cast<std::uint8_t>(bits | kSharedNameFlag),
+                               kindIcon(kind), shared);
+    if (!written.empty() && keepsWrittenText(kind) && written != text) {
+        keepWritten(id, written);
     }
-    return append(parent, {}, text, static_cast<std::uint8_t>(bits | kSharedNameFlag),
-                  kindIcon(kind), shared);
+    return id;
+}
+
+void NodeStore::keepWritten(Id id, std::u16string_view written) {
+    if (!fitsNarrow(written) || written.size() > kMaxLength) {
+        throw Exception("A number's text is not one the tree can keep");
+    }
+    const std::uint32_t offset = writtenTexts_->allocate((written.size() + 1) / 2);
+    auto* bytes = reinterpret_cast<unsigned char*>(writtenTexts_->at(offset));
+    std::copy(written.begin(), written.end(), bytes);
+    written_.push_back({id, offset, static_cast<std::uint32_t>(written.size())});
 }
 
 NodeStore::Id NodeStore::addValue(Id parent, ValueBlock block, ValueKind kind) {
@@ -345,6 +361,8 @@ void NodeStore::clear() {
     texts_->clear();
     children_->clear();
     names_->clear();
+    written_.clear();
+    writtenTexts_->clear();
     freeChildBlocks_.clear();
     supply_->clear();
 }
@@ -429,6 +447,34 @@ StoredText NodeStore::name(Id id) const {
 }
 StoredText NodeStore::text(Id id) const {
     return part(nodes_[id], true);
+}
+
+StoredText NodeStore::written(Id id) const {
+    const Node& node = nodes_[id];
+    const auto kind = static_cast<ValueKind>(node.flags >> kKindShift);
+    if (keepsWrittenText(kind) && !written_.empty()) {
+        // Ids only grow, so the texts kept are in id order.
+        std::size_t low = 0;
+        std::size_t high = written_.size();
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (written_[middle].node < id) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        if (low < written_.size() && written_[low].node == id) {
+            return {writtenTexts_->at(written_[low].offset), written_[low].length, true};
+        }
+    }
+    if (kind == ValueKind::Boolean) {
+        std::u16string text;
+        part(node, true).appendTo(text);
+        const std::u16string_view literal = writtenBoolean(text);
+        return {literal.data(), static_cast<std::uint32_t>(literal.size()), false};
+    }
+    return part(node, true);
 }
 
 StoredText NodeStore::objectCaption(Id id) const {

@@ -49,8 +49,10 @@ public:
     // Append a node as the last child of `parent` (kNone: the last root) and return its id.
     // Ids are given out in creation order from 0.
     Id addObject(Id parent, std::u16string_view caption, std::u16string_view path);
-    // `text` is the value text without its kind suffix; the icon is the kind's.
-    Id addValue(Id parent, std::u16string_view name, std::u16string_view text, ValueKind kind);
+    // `text` is the value text without its kind suffix; the icon is the kind's. `written`, the
+    // value as the document writes it, is kept for a number where it differs from `text`.
+    Id addValue(Id parent, std::u16string_view name, std::u16string_view text, ValueKind kind,
+                std::u16string_view written = {});
     // The same with the name and text laid out already: the store takes the block's memory.
     Id addValue(Id parent, ValueBlock block, ValueKind kind);
     void clear();
@@ -75,6 +77,9 @@ public:
     // A value node's parts.
     StoredText name(Id id) const;
     StoredText text(Id id) const;  // without the kind suffix
+    // The value as the document writes it: a number's literal ("0x1F", "1.50"), "true",
+    // "false", "null", a string's text.
+    StoredText written(Id id) const;
     ValueKind kind(Id id) const { return static_cast<ValueKind>(nodes_[id].flags >> kKindShift); }
     // An object node's parts.
     StoredText objectCaption(Id id) const;
@@ -121,11 +126,18 @@ private:
         std::uint32_t offset;
         std::uint32_t length;
     };
+    // A number's text as written, where it differs from its value text, in writtenTexts_.
+    struct WrittenText {
+        Id node;
+        std::uint32_t offset;
+        std::uint32_t length;
+    };
 
     static std::uint8_t kindBits(ValueKind kind) {
         return static_cast<std::uint8_t>(static_cast<std::uint8_t>(kind) << kKindShift);
     }
     void checkRoom(Id parent) const;
+    void keepWritten(Id id, std::u16string_view written);
     Id append(Id parent, std::u16string_view first, std::u16string_view second, std::uint8_t flags,
               int icon, std::uint32_t sharedName = kNone);
     // Makes the node whose block is at `offset` the last child of `parent`.
@@ -148,6 +160,9 @@ private:
     std::unique_ptr<Arena<char16_t>> texts_;
     std::unique_ptr<Arena<Id>> children_;
     std::unique_ptr<SharedNames> names_;
+    // By node, in id order; one byte a character, numbers being ASCII.
+    ChunkedArray<WrittenText> written_;
+    std::unique_ptr<Arena<char16_t>> writtenTexts_;
     // Child blocks left by lists that moved to a bigger one, by size: the next list to
     // grow through that size takes one.
     std::vector<std::uint32_t> freeChildBlocks_;

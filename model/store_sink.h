@@ -14,7 +14,7 @@ public:
         store_.addObject(step.parent, step.caption, step.path);
     }
     void valueNode(const ValueStep& step) override {
-        store_.addValue(step.parent, step.name, step.text, step.kind);
+        store_.addValue(step.parent, step.name, step.text, step.kind, step.written);
     }
     void finish() override {}
 

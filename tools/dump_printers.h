@@ -71,11 +71,17 @@ void putLine(Utf8Writer& out, std::size_t partsSize, std::size_t restSize, PutPi
 }
 }  // namespace detail
 
+// A value's text as read, or as written where the document writes it otherwise.
+template <typename Unit>
+std::basic_string_view<Unit> shownText(const BasicValueStep<Unit>& step, bool asWritten) {
+    return asWritten && !step.written.empty() ? step.written : step.text;
+}
+
 // The listing: a section line per object with a path, a key line per value.
 template <typename Unit>
 class ListingPrinter final : public BasicTreeSink<Unit> {
 public:
-    explicit ListingPrinter(Utf8Writer& out) : out_(out) {}
+    ListingPrinter(Utf8Writer& out, bool asWritten) : out_(out), asWritten_(asWritten) {}
     void objectNode(const BasicObjectStep<Unit>& step) override {
         if (!step.path.empty()) {
             detail::putLine<Unit>(out_, step.path.size(), detail::kSectionLineRest,
@@ -83,14 +89,16 @@ public:
         }
     }
     void valueNode(const BasicValueStep<Unit>& step) override {
+        const std::basic_string_view<Unit> text = shownText(step, asWritten_);
         detail::putLine<Unit>(
-            out_, step.name.size() + step.text.size(), detail::kKeyLineRest,
-            [&step](auto&& put) { putKeyLine<Unit>(put, step.name, step.text, step.kind); });
+            out_, step.name.size() + text.size(), detail::kKeyLineRest,
+            [&step, text](auto&& put) { putKeyLine<Unit>(put, step.name, text, step.kind); });
     }
     void finish() override { out_.flush(); }
 
 private:
     Utf8Writer& out_;
+    bool asWritten_;
 };
 
 // The tree: a line per node in creation order, indented two spaces per level, with the
@@ -98,7 +106,7 @@ private:
 template <typename Unit>
 class TreePrinter final : public BasicTreeSink<Unit> {
 public:
-    explicit TreePrinter(Utf8Writer& out) : out_(out) {}
+    TreePrinter(Utf8Writer& out, bool asWritten) : out_(out), asWritten_(asWritten) {}
     void objectNode(const BasicObjectStep<Unit>& step) override {
         startLine(step.depth, kIconObject);
         out_.write(step.caption);
@@ -106,7 +114,7 @@ public:
     }
     void valueNode(const BasicValueStep<Unit>& step) override {
         startLine(step.depth, kindIcon(step.kind));
-        putValueCaption<Unit>(PutTo{out_}, step.name, step.text, step.kind);
+        putValueCaption<Unit>(PutTo{out_}, step.name, shownText(step, asWritten_), step.kind);
         out_.write('\n');
     }
     void finish() override { out_.flush(); }
@@ -118,6 +126,7 @@ private:
         out_.write(' ');
     }
     Utf8Writer& out_;
+    bool asWritten_;
 };
 
 }  // namespace tarvo

@@ -11,11 +11,12 @@
 namespace tarvo {
 
 template <typename Unit>
-DumpEnd dumpJson(BasicJsonReader<Unit>& json, bool tree, Utf8Writer& out,
+DumpEnd dumpJson(BasicJsonReader<Unit>& json, DumpLook look, Utf8Writer& out,
                  const WalkLimits& limits) {
-    ListingPrinter<Unit> listing(out);
-    TreePrinter<Unit> treePrinter(out);
-    BasicTreeSink<Unit>& sink = tree ? static_cast<BasicTreeSink<Unit>&>(treePrinter) : listing;
+    ListingPrinter<Unit> listing(out, look.asWritten);
+    TreePrinter<Unit> treePrinter(out, look.asWritten);
+    BasicTreeSink<Unit>& sink =
+        look.tree ? static_cast<BasicTreeSink<Unit>&>(treePrinter) : listing;
     try {
         walkTokens(json, sink, limits);
     } catch (const EEncodingError& e) {
@@ -32,14 +33,15 @@ DumpEnd dumpJson(BasicJsonReader<Unit>& json, bool tree, Utf8Writer& out,
     return {0, walkEndNotice(walkEndOf(json))};
 }
 
-template DumpEnd dumpJson(TJsonReader& json, bool tree, Utf8Writer& out, const WalkLimits& limits);
-template DumpEnd dumpJson(TUtf8JsonReader& json, bool tree, Utf8Writer& out,
+template DumpEnd dumpJson(TJsonReader& json, DumpLook look, Utf8Writer& out,
+                          const WalkLimits& limits);
+template DumpEnd dumpJson(TUtf8JsonReader& json, DumpLook look, Utf8Writer& out,
                           const WalkLimits& limits);
 
 template <typename Unit>
-DumpEnd dumpTextReader(BasicJsonTextReader<Unit>& json, bool tree, Utf8Writer& out,
+DumpEnd dumpTextReader(BasicJsonTextReader<Unit>& json, DumpLook look, Utf8Writer& out,
                        const WalkLimits& limits) {
-    DumpEnd end = dumpJson(json, tree, out, limits);
+    DumpEnd end = dumpJson(json, look, out, limits);
     noteFailedLines(end, json.Failures());
     if (!end.failedLines.empty() && end.status == 0) {
         end.status = 1;
@@ -47,18 +49,18 @@ DumpEnd dumpTextReader(BasicJsonTextReader<Unit>& json, bool tree, Utf8Writer& o
     return end;
 }
 
-template DumpEnd dumpTextReader(TJsonTextReader& json, bool tree, Utf8Writer& out,
+template DumpEnd dumpTextReader(TJsonTextReader& json, DumpLook look, Utf8Writer& out,
                                 const WalkLimits& limits);
-template DumpEnd dumpTextReader(TUtf8JsonTextReader& json, bool tree, Utf8Writer& out,
+template DumpEnd dumpTextReader(TUtf8JsonTextReader& json, DumpLook look, Utf8Writer& out,
                                 const WalkLimits& limits);
 
 namespace {
 
 template <typename Unit>
-DumpEnd dumpText(BasicTextReader<Unit>& text, TextForm form, bool tree, Utf8Writer& out,
+DumpEnd dumpText(BasicTextReader<Unit>& text, TextForm form, DumpLook look, Utf8Writer& out,
                  const WalkLimits& limits) {
     BasicJsonTextReader<Unit> json(text, form);
-    return dumpTextReader(json, tree, out, limits);
+    return dumpTextReader(json, look, out, limits);
 }
 
 }  // namespace
@@ -70,7 +72,7 @@ void noteFailedLines(DumpEnd& end, const RecordFailures& failures) {
     end.moreFailedLines = failures.count() - end.failedLines.size();
 }
 
-DumpEnd dumpFeed(BlockFeed feed, TextForm form, bool tree, Utf8Writer& out,
+DumpEnd dumpFeed(BlockFeed feed, TextForm form, DumpLook look, Utf8Writer& out,
                  const WalkLimits& limits) {
     bool utf16 = false;
     try {
@@ -83,10 +85,10 @@ DumpEnd dumpFeed(BlockFeed feed, TextForm form, bool tree, Utf8Writer& out,
     }
     if (utf16) {
         TStreamReader text(std::move(feed));
-        return dumpText(text, form, tree, out, limits);
+        return dumpText(text, form, look, out, limits);
     }
     TUtf8StreamReader text(std::move(feed));
-    return dumpText(text, form, tree, out, limits);
+    return dumpText(text, form, look, out, limits);
 }
 
 }  // namespace tarvo

@@ -24,17 +24,24 @@ struct DumpEnd {
     std::size_t moreFailedLines = 0;
 };
 
-// Walks `json` and prints the listing, or with `tree` the tree, to `out`. Raises
+// What a dump prints: the listing or the tree, and values as read or as written.
+struct DumpLook {
+    bool tree = false;
+    // Numbers and literals as the document writes them ("1.50", "0x1F", "true").
+    bool asWritten = false;
+};
+
+// Walks `json` and prints the listing, or with `look.tree` the tree, to `out`. Raises
 // EWriteError (dump_printers.h) when the output is lost, and passes on failures that are
 // no Exception, such as running out of memory; the walk's other failures are told in the
 // end returned.
 template <typename Unit>
-DumpEnd dumpJson(BasicJsonReader<Unit>& json, bool tree, Utf8Writer& out,
+DumpEnd dumpJson(BasicJsonReader<Unit>& json, DumpLook look, Utf8Writer& out,
                  const WalkLimits& limits = {});
 
-extern template DumpEnd dumpJson(TJsonReader& json, bool tree, Utf8Writer& out,
+extern template DumpEnd dumpJson(TJsonReader& json, DumpLook look, Utf8Writer& out,
                                  const WalkLimits& limits);
-extern template DumpEnd dumpJson(TUtf8JsonReader& json, bool tree, Utf8Writer& out,
+extern template DumpEnd dumpJson(TUtf8JsonReader& json, DumpLook look, Utf8Writer& out,
                                  const WalkLimits& limits);
 
 // Tells in `end` the lines of a text read as records that failed.
@@ -43,18 +50,18 @@ void noteFailedLines(DumpEnd& end, const RecordFailures& failures);
 // Dumps `json` as dumpJson does, and tells the lines that failed when it reads records,
 // which make the status 1.
 template <typename Unit>
-DumpEnd dumpTextReader(BasicJsonTextReader<Unit>& json, bool tree, Utf8Writer& out,
+DumpEnd dumpTextReader(BasicJsonTextReader<Unit>& json, DumpLook look, Utf8Writer& out,
                        const WalkLimits& limits = {});
 
-extern template DumpEnd dumpTextReader(TJsonTextReader& json, bool tree, Utf8Writer& out,
+extern template DumpEnd dumpTextReader(TJsonTextReader& json, DumpLook look, Utf8Writer& out,
                                        const WalkLimits& limits);
-extern template DumpEnd dumpTextReader(TUtf8JsonTextReader& json, bool tree, Utf8Writer& out,
+extern template DumpEnd dumpTextReader(TUtf8JsonTextReader& json, DumpLook look, Utf8Writer& out,
                                        const WalkLimits& limits);
 
 // Dumps the text of `feed`, read as `form` says, as dumpJson does; a line that fails, read
 // as records, makes the status 1. A UTF-8 text is read as its bytes, which spares decoding
 // it and encoding its texts again; a UTF-16 one is decoded.
-DumpEnd dumpFeed(BlockFeed feed, TextForm form, bool tree, Utf8Writer& out,
+DumpEnd dumpFeed(BlockFeed feed, TextForm form, DumpLook look, Utf8Writer& out,
                  const WalkLimits& limits = {});
 
 }  // namespace tarvo

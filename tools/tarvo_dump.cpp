@@ -34,9 +34,10 @@ namespace {
 using namespace tarvo;
 
 constexpr const char* kUsage =
-    "usage: tarvo-dump [--lines] [--tree | --find TEXT [--names | --values] [--case] [--word] "
-    "[--regex] | --summary [PATH]] FILE   (FILE - reads standard input; --lines reads one value "
-    "a line, as a FILE named .jsonl, .ndjson, .ldjson or .jsonlines is read), or tarvo-dump "
+    "usage: tarvo-dump [--lines] [[--tree] [--as-written] | --find TEXT [--names | --values] "
+    "[--case] [--word] [--regex] | --summary [PATH]] FILE   (FILE - reads standard input; "
+    "--lines reads one value a line, as a FILE named .jsonl, .ndjson, .ldjson or .jsonlines is "
+    "read; --as-written shows numbers and literals as the file writes them), or tarvo-dump "
     "--version\n";
 
 // --help: the usage line, then what --summary prints.
@@ -78,7 +79,7 @@ int usageError() {
 }
 
 int run(int argc, char** argv) {
-    bool tree = false;
+    DumpLook look;
     bool lines = false;
     bool summary = false;
     std::vector<const char*> operands;
@@ -99,7 +100,9 @@ int run(int argc, char** argv) {
             return 0;
         }
         if (arg == "--tree") {
-            tree = true;
+            look.tree = true;
+        } else if (arg == "--as-written") {
+            look.asWritten = true;
         } else if (arg == "--summary") {
             summary = true;
         } else if (arg == "--lines") {
@@ -123,7 +126,8 @@ int run(int argc, char** argv) {
     // Only --summary takes a PATH before the FILE.
     const std::size_t operandsTaken = summary ? 2 : 1;
     if (operands.empty() || operands.size() > operandsTaken || (findOption && !find) ||
-        (find && tree) || (summary && (tree || find))) {
+        (find && look.tree) || (summary && (look.tree || find)) ||
+        (look.asWritten && (find || summary))) {
         return usageError();
     }
     const char* const file = operands.back();
@@ -160,7 +164,7 @@ int run(int argc, char** argv) {
     const TextForm form = lines ? TextForm::Records : textFormOfName(file);
     const DumpEnd end = summary   ? dumpSummary(std::move(*feed), form, arrayPath, out)
                         : matcher ? dumpFind(std::move(*feed), form, *matcher, options.scope, out)
-                                  : dumpFeed(std::move(*feed), form, tree, out);
+                                  : dumpFeed(std::move(*feed), form, look, out);
     for (const std::string& failure : end.failedLines) {
         fail(end.status, failure);
     }

@@ -46,6 +46,27 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent), lines_(new TMemoLin
         }
     });
     connect(lines_, &TMemoLines::modelReset, this, &TMemo::linesReset);
+    // Lines shown another way keep their places; a caret or anchor at a line's end stays
+    // at its end, so a marked line stays marked whole.
+    connect(lines_, &TMemoLines::valueLookChanging, this, [this] {
+        caretAtEnd_ = caret_.line < lines_->Count() && caret_.column == lines_->Length(caret_.line);
+        anchorAtEnd_ =
+            anchor_.line < lines_->Count() && anchor_.column == lines_->Length(anchor_.line);
+    });
+    connect(lines_, &TMemoLines::dataChanged, this, [this] {
+        for (auto [pos, atEnd] :
+             {std::pair{&caret_, caretAtEnd_}, std::pair{&anchor_, anchorAtEnd_}}) {
+            if (pos->line < lines_->Count()) {
+                const int length = static_cast<int>(lines_->Length(pos->line));
+                pos->column = atEnd ? length : std::min(pos->column, length);
+            }
+        }
+        caretX_ = xOfPos(caret_);
+        desiredX_ = -1;
+        updateSidewaysRange();
+        viewport()->update();
+        emit selectionChanged();
+    });
     updateScrollRange();
     installMemoAccessible();
 }

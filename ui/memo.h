@@ -86,6 +86,10 @@ private:
     TMemoLines* lines_;
     MemoPos caret_;
     MemoPos anchor_;
+    // While the lines change how they show values: whether the caret and the anchor were at
+    // their lines' ends.
+    bool caretAtEnd_ = false;
+    bool anchorAtEnd_ = false;
     qreal caretX_ = 0;  // of the caret in its line, kept from its last move
     qreal desiredX_ = -1;
     bool caretShown_ = true;

@@ -74,14 +74,14 @@ QString TMemoLines::Strings(int index, qsizetype limit) const {
     if (index < plainAnnounced_) {
         return plain_[static_cast<std::size_t>(index)].left(limit);
     }
-    return nodeListingLine(document_->store(), NodeAt(index), limit);
+    return nodeListingLine(document_->store(), NodeAt(index), limit, look_);
 }
 
 qsizetype TMemoLines::Length(int index) const {
     if (index < plainAnnounced_) {
         return plain_[static_cast<std::size_t>(index)].size();
     }
-    return static_cast<qsizetype>(nodeListingLineLength(document_->store(), NodeAt(index)));
+    return static_cast<qsizetype>(nodeListingLineLength(document_->store(), NodeAt(index), look_));
 }
 
 NodeStore::Id TMemoLines::NodeAt(int index) const {
@@ -90,6 +90,17 @@ NodeStore::Id TMemoLines::NodeAt(int index) const {
     }
     const auto line = static_cast<std::size_t>(index - plainAnnounced_);
     return kept_ ? kept_->lineNode(line) : document_->lines()[line];
+}
+
+void TMemoLines::SetValueLook(ValueLook look) {
+    if (look == look_) {
+        return;
+    }
+    emit valueLookChanging();
+    look_ = look;
+    if (Count() > 0) {
+        emit dataChanged(index(0), index(Count() - 1), {Qt::DisplayRole});
+    }
 }
 
 void TMemoLines::ShowOnly(std::shared_ptr<const VisibleTree> kept) {

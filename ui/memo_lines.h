@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "load/document.h"
+#include "model/node_caption.h"
 #include "model/node_store.h"
 #include "model/visible_tree.h"
 
@@ -38,6 +39,9 @@ public:
     // node the filter shown does not keep).
     int LineOf(NodeStore::Id node) const;
 
+    // How values show in the document's lines; views repaint.
+    void SetValueLook(ValueLook look);
+
     // Lists only the lines of the nodes `kept` keeps, or all the document's when it is
     // null; views are reset.
     void ShowOnly(std::shared_ptr<const VisibleTree> kept);
@@ -47,6 +51,10 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
+signals:
+    // Before the lines show their values another way: the lines change as dataChanged says.
+    void valueLookChanging();
+
 private:
     void announce();
     int plainCount() const { return static_cast<int>(plain_.size()); }
@@ -54,6 +62,7 @@ private:
     std::vector<QString> plain_;
     Document* document_ = nullptr;
     std::shared_ptr<const VisibleTree> kept_;
+    ValueLook look_ = ValueLook::Shown;
     int plainAnnounced_ = 0;
     int linesAnnounced_ = 0;  // of the document's
     int updateDepth_ = 0;

@@ -25,7 +25,7 @@ QString valuePartOrCaption(const NodeStore& store, NodeStore::Id id,
 }  // namespace
 
 QString nodeValueText(const NodeStore& store, NodeStore::Id id) {
-    return valuePartOrCaption(store, id, &NodeStore::text);
+    return valuePartOrCaption(store, id, &NodeStore::written);
 }
 
 QString nodeNameText(const NodeStore& store, NodeStore::Id id) {
@@ -69,7 +69,7 @@ NodeStore::Id subtreeEnd(const NodeStore& store, NodeStore::Id id) {
     return static_cast<NodeStore::Id>(store.size());
 }
 
-QString subtreeListing(const NodeStore& store, NodeStore::Id id) {
+QString subtreeListing(const NodeStore& store, NodeStore::Id id, ValueLook look) {
     const NodeStore::Id end = subtreeEnd(store, id);
     QString out;
     bool first = true;
@@ -81,7 +81,7 @@ QString subtreeListing(const NodeStore& store, NodeStore::Id id) {
             out += u'\n';
         }
         first = false;
-        out += nodeListingLine(store, node);
+        out += nodeListingLine(store, node, kWholeText, look);
     }
     return out;
 }

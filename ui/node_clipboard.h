@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "model/node_caption.h"
 #include "model/node_store.h"
 #include "model/path_forms.h"
 
@@ -9,8 +10,8 @@ namespace tarvo {
 
 // The texts the copy commands put on the clipboard for a node of a tree.
 
-// A value's text without its kind suffix ("5", "Stockholm", "-1", "null"); an object's
-// caption.
+// A value as the document writes it ("5", "1.50", "0x1F", "true", "null", a string's
+// value with its escapes resolved), so that a copy loses nothing of it; an object's caption.
 QString nodeValueText(const NodeStore& store, NodeStore::Id id);
 // A value's name; an object's caption.
 QString nodeNameText(const NodeStore& store, NodeStore::Id id);
@@ -21,8 +22,9 @@ QString nodePathText(const NodeStore& store, NodeStore::Id id);
 QString nodePathText(const NodeStore& store, NodeStore::Id id, CopiedPathForm form);
 // Whether the node has a listing line: every value, every object with a non-empty path.
 bool hasListingLine(const NodeStore& store, NodeStore::Id id);
-// The listing lines of the node and all its descendants, in listing order, one a line.
-QString subtreeListing(const NodeStore& store, NodeStore::Id id);
+// The listing lines of the node and all its descendants, in listing order, one a line, their
+// values shown as `look` says.
+QString subtreeListing(const NodeStore& store, NodeStore::Id id, ValueLook look = ValueLook::Shown);
 // The first node after `id`'s descendants, or the store's size: a node's subtree is the ids
 // from it up to there, since nodes are numbered in document order.
 NodeStore::Id subtreeEnd(const NodeStore& store, NodeStore::Id id);

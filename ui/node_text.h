@@ -42,19 +42,20 @@ private:
 };
 
 // The node's caption, or its first `limit` characters.
-inline QString nodeCaption(const NodeStore& store, NodeStore::Id id, qsizetype limit = kWholeText) {
+inline QString nodeCaption(const NodeStore& store, NodeStore::Id id, qsizetype limit = kWholeText,
+                           ValueLook look = ValueLook::Shown) {
     QString out;
-    out.reserve(std::min(static_cast<qsizetype>(nodeCaptionLength(store, id)), limit));
-    putNodeCaption(store, id, QStringPut(out, limit));
+    out.reserve(std::min(static_cast<qsizetype>(nodeCaptionLength(store, id, look)), limit));
+    putNodeCaption(store, id, QStringPut(out, limit), look);
     return out;
 }
 
 // The node's listing line, or its first `limit` characters.
 inline QString nodeListingLine(const NodeStore& store, NodeStore::Id id,
-                               qsizetype limit = kWholeText) {
+                               qsizetype limit = kWholeText, ValueLook look = ValueLook::Shown) {
     QString out;
-    out.reserve(std::min(static_cast<qsizetype>(nodeListingLineLength(store, id)), limit));
-    putNodeListingLine(store, id, QStringPut(out, limit));
+    out.reserve(std::min(static_cast<qsizetype>(nodeListingLineLength(store, id, look)), limit));
+    putNodeListingLine(store, id, QStringPut(out, limit), look);
     return out;
 }
 

@@ -55,11 +55,12 @@ void TreeActions::copyJavaScriptPath(NodeStore::Id id) const {
 }
 
 void TreeActions::copyLine(NodeStore::Id id) const {
-    copyToClipboard(nodeListingLine(tree_.Model().store(), id));
+    const TreeModel& model = tree_.Model();
+    copyToClipboard(nodeListingLine(model.store(), id, kWholeText, model.valueLook()));
 }
 
 void TreeActions::copySubtree(NodeStore::Id id) const {
-    copyToClipboard(subtreeListing(tree_.Model().store(), id));
+    copyToClipboard(subtreeListing(tree_.Model().store(), id, tree_.Model().valueLook()));
 }
 
 bool TreeActions::eventFilter(QObject* watched, QEvent* event) {

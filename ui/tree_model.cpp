@@ -329,9 +329,9 @@ namespace {
 // a caption; the node keeps it whole.
 constexpr qsizetype kShownCaption = 4096;
 
-QString shownCaption(const NodeStore& store, NodeStore::Id id) {
-    QString caption = nodeCaption(store, id, kShownCaption);
-    if (static_cast<qsizetype>(nodeCaptionLength(store, id)) > kShownCaption) {
+QString shownCaption(const NodeStore& store, NodeStore::Id id, ValueLook look) {
+    QString caption = nodeCaption(store, id, kShownCaption, look);
+    if (static_cast<qsizetype>(nodeCaptionLength(store, id, look)) > kShownCaption) {
         if (caption.back().isHighSurrogate()) {
             caption.chop(1);
         }
@@ -349,11 +349,24 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
     const NodeStore::Id id = idOf(index);
     switch (role) {
         case Qt::DisplayRole:
-            return shownCaption(store(), id);
+            return shownCaption(store(), id, look_);
         case Qt::DecorationRole:
             return icon(store().imageIndex(id), store().selectedIndex(id));
         default:
             return {};
+    }
+}
+
+void TreeModel::setValueLook(ValueLook look) {
+    if (look == look_) {
+        return;
+    }
+    look_ = look;
+    // A change over the whole root level repaints the whole view, however many rows it
+    // shows, at the cost of one signal.
+    const int roots = rowCount();
+    if (roots > 0) {
+        emit dataChanged(index(0, 0), index(roots - 1, 0), {Qt::DisplayRole});
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "load/document.h"
+#include "model/node_caption.h"
 #include "model/node_store.h"
 #include "model/visible_tree.h"
 #include "ui/image_list.h"
@@ -73,6 +74,10 @@ public:
     // is not among roots still waiting to be announced.
     bool shows(NodeStore::Id id) const;
 
+    // How values show in captions; views repaint.
+    void setValueLook(ValueLook look);
+    ValueLook valueLook() const { return look_; }
+
     // Shows only the nodes `kept` keeps, or every node when it is null; views are reset.
     void showOnly(std::shared_ptr<const VisibleTree> kept);
     // Shows `kept`, the filter shown grown further, announcing its new rows.
@@ -114,6 +119,7 @@ private:
     std::shared_ptr<const VisibleTree> kept_;
     std::unordered_map<NodeStore::Id, std::uint32_t> keptBefore_;
     const TImageList* images_ = nullptr;
+    ValueLook look_ = ValueLook::Shown;
     int updateDepth_ = 0;
     bool rootsWaiting_ = false;
     // During an update: nodes from this id on are not announced yet.

@@ -95,6 +95,9 @@ public:
     // Objects, arrays and constructors started and not yet ended. Once Read() has returned
     // false, more than 0 means the text ended inside them.
     virtual std::size_t Depth() const = 0;
+    // An Integer, Float, Boolean or Null token's text as it stands in the input ("0x1F",
+    // "1.50", "true"), empty for other tokens; the view is valid until the next Read().
+    virtual std::basic_string_view<Unit> Written() const = 0;
 
 protected:
     TJsonToken token_ = TJsonToken::None;
@@ -132,6 +135,17 @@ public:
         return path_.view();
     }
     std::size_t Depth() const override;
+    std::basic_string_view<Unit> Written() const override {
+        switch (token_) {
+            case TJsonToken::Integer:
+            case TJsonToken::Float:
+            case TJsonToken::Boolean:
+            case TJsonToken::Null:
+                return {tok_, static_cast<std::size_t>(cur_ - tok_)};
+            default:
+                return {};
+        }
+    }
     // The lines that failed so far, read as records; safe to read while another thread reads.
     const RecordFailures& Failures() const { return *failures_; }
     const std::shared_ptr<RecordFailures>& SharedFailures() const { return failures_; }

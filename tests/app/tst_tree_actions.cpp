@@ -171,7 +171,7 @@ void TreeActionsTest::copyKeys_data() {
                             << "Stockholm"
                             << "city";
     QTest::newRow("boolean") << items << "paid:-1 (bool)"
-                             << "-1"
+                             << "true"
                              << "data[0].items[1].paid";
     QTest::newRow("null") << items << "note:null"
                           << "null"
@@ -213,9 +213,31 @@ void TreeActionsTest::copyKeys_data() {
                            << "g:1.5 (float)"
                            << "1.5"
                            << "f.g";
+    // The value as the document writes it, where the shown text has lost some of it.
+    QTest::newRow("float shown rounded") << R"({"lat":-22.936621})"
+                                         << "lat:-22.9366 (float)"
+                                         << "-22.936621"
+                                         << "lat";
+    QTest::newRow("float shown as zero") << R"({"e":1.5e-7})"
+                                         << "e:0 (float)"
+                                         << "1.5e-7"
+                                         << "e";
+    QTest::newRow("hexadecimal") << R"({"h":0x1F})"
+                                 << "h:31 (integer)"
+                                 << "0x1F"
+                                 << "h";
+    QTest::newRow("integer beyond 64 bits") << R"({"id":12345678901234567890})"
+                                            << "id:1.23456789012346E19 (float)"
+                                            << "12345678901234567890"
+                                            << "id";
+    QTest::newRow("false") << R"({"b":false})"
+                           << "b:0 (bool)"
+                           << "false"
+                           << "b";
 }
 
-// Ctrl+C copies the value without its kind, Ctrl+Shift+C the path as the reader wrote it.
+// Ctrl+C copies the value as the document writes it, Ctrl+Shift+C the path as the reader
+// wrote it.
 void TreeActionsTest::copyKeys() {
     QFETCH(QString, document);
     QFETCH(QString, caption);

@@ -78,6 +78,7 @@ public:
     }
     std::u16string_view Path() const override { return path_; }
     std::size_t Depth() const override { return inner_.Depth(); }
+    std::u16string_view Written() const override { return inner_.Written(); }
 
     static bool isScalar(TJsonToken t) {
         return t == TJsonToken::Integer || t == TJsonToken::Float || t == TJsonToken::String ||
@@ -301,6 +302,12 @@ struct DumpOutcome {
     std::vector<std::string> failedLines;
 };
 
+// The tree is printed with values as written, the listing as read: both ways are checked
+// without a third dump.
+inline DumpLook look(bool tree) {
+    return {tree, tree};
+}
+
 // tarvo-dump's output for the bytes as a file, as it reads one (a UTF-8 file as its bytes),
 // or decoded to UTF-16 whatever its form.
 inline DumpOutcome dumpOutcome(std::string_view bytes, std::size_t blockSize, bool tree,
@@ -313,9 +320,9 @@ inline DumpOutcome dumpOutcome(std::string_view bytes, std::size_t blockSize, bo
         if (decoded) {
             TStreamReader text(fd, blockSize);
             TJsonTextReader reader(text, form);
-            end = dumpTextReader(reader, tree, writer, fuzzLimits());
+            end = dumpTextReader(reader, look(tree), writer, fuzzLimits());
         } else {
-            end = dumpFeed(BlockFeed(fd, blockSize), form, tree, writer, fuzzLimits());
+            end = dumpFeed(BlockFeed(fd, blockSize), form, look(tree), writer, fuzzLimits());
         }
         outcome.status = end.status;
         outcome.message = std::move(end.message);

@@ -92,6 +92,32 @@ TEST_F(DocumentTest, ATextReplacesWhatIsHeldAtOnce) {
     EXPECT_EQ(document_.nodes(), 2u);
 }
 
+// Each value keeps the text the document writes it with, across the worker's batches: a
+// number's literal where it differs from the shown text, the literals, a string's value.
+TEST_F(DocumentTest, ValuesKeepTheirTextsAsWritten) {
+    const std::u16string written[] = {
+        u"-22.936621", u"1.5e-7", u"0x1F", u"12345678901234567890",
+        u"7",          u"-0",     u"1.50", u"true",
+        u"false",      u"null",   u"NaN",  u"-Infinity",
+    };
+    std::u16string text = u"[";
+    for (const std::u16string& value : written) {
+        text += value + u", ";
+    }
+    text += u"'s\\u00e9']";
+    ASSERT_TRUE(load(DocumentSource::text(text)));
+    const NodeStore& store = document_.store();
+    ASSERT_EQ(store.size(), std::size(written) + 1);
+    for (NodeStore::Id id = 0; id < std::size(written); ++id) {
+        std::u16string got;
+        store.written(id).appendTo(got);
+        EXPECT_EQ(got, written[id]) << id;
+    }
+    std::u16string string;
+    store.written(std::size(written)).appendTo(string);
+    EXPECT_EQ(string, u"s\u00e9");
+}
+
 TEST_F(DocumentTest, AnEmptyTextOnlyClears) {
     ASSERT_TRUE(load(DocumentSource::text(u"[1, 2]")));
     const TJsonTextReader* reader = document_.jsonReader();

@@ -122,6 +122,7 @@ public:
     }
     std::u16string_view Path() const override { return {}; }
     std::size_t Depth() const override { return started_ ? 1 : 0; }
+    std::u16string_view Written() const override { return {}; }
 
 private:
     std::function<void()> raise_;

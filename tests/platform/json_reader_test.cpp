@@ -1071,5 +1071,44 @@ TEST(JsonReaderRecords, DocumentSaysWhenAValueFollowsOnALaterLine) {
     }
 }
 
+// Numbers and literals as they stand in the text, whatever the block they fall in: the
+// written texts of a text's tokens joined by "|", an empty one for every other token.
+std::string WrittenTrace(TTextReader& input, TextForm form) {
+    TJsonTextReader reader(input, form);
+    std::string out;
+    while (reader.Read()) {
+        out += Utf8(reader.Written()) + "|";
+    }
+    return out;
+}
+
+TEST(JsonReaderWritten, NumbersAndLiteralsAsWritten) {
+    const struct {
+        const char16_t* input;
+        TextForm form;
+        const char* written;
+    } cases[] = {
+        {u"[-22.936621, 1.5e-7, 0x1F, -0x1f, 12345678901234567890, 007, .5, 5., 1e+]",
+         TextForm::Document, "|-22.936621|1.5e-7|0x1F|-0x1f|12345678901234567890|007|.5|5.|1e+||"},
+        {u"{\"t\": true, 'f':false, n: null, u: undefined}", TextForm::Document,
+         "||true||false||null||||"},
+        {u"[NaN, Infinity,-Infinity, \"1\", [2]]", TextForm::Document,
+         "|NaN|Infinity|-Infinity|||2|||"},
+        {u"new D(3, 4.25)", TextForm::Document, "|3|4.25||"},
+        {u"42", TextForm::Document, "42|"},
+        {u"1.25 // c", TextForm::Document, "1.25||"},
+        {u"1\n-2.50\r\n{\"a\": 3e2}\ntrue", TextForm::Records, "1|-2.50|||3e2||true|"},
+    };
+    for (const auto& c : cases) {
+        for (std::size_t step = 1; step <= 17; ++step) {
+            TChunkedReader input(c.input, step);
+            EXPECT_EQ(WrittenTrace(input, c.form), c.written)
+                << Utf8(c.input) << ", block " << step;
+        }
+        TStringReader whole{std::u16string(c.input)};
+        EXPECT_EQ(WrittenTrace(whole, c.form), c.written) << Utf8(c.input);
+    }
+}
+
 }  // namespace
 }  // namespace tarvo

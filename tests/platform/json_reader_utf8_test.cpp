@@ -97,6 +97,9 @@ std::string Describe(const BasicJsonReader<Unit>& reader) {
         case BasicValue<Unit>::Kind::Empty:
             break;
     }
+    if (!reader.Written().empty()) {
+        s += "W(" + Utf8(reader.Written()) + ")";
+    }
     // Deeply nested documents have paths of megabytes at every token: a long one is only
     // shown to be long.
     const auto path = reader.Path();

@@ -52,7 +52,7 @@ Dumped dumpDecoded(const std::string& file, std::size_t blockSize, bool tree,
     return dumpedBy([&](Utf8Writer& out) {
         TStreamReader text(file, blockSize);
         TJsonTextReader json(text);
-        return dumpJson(json, tree, out, limits);
+        return dumpJson(json, DumpLook{tree}, out, limits);
     });
 }
 
@@ -60,7 +60,8 @@ Dumped dumpDecoded(const std::string& file, std::size_t blockSize, bool tree,
 Dumped dumpChosen(const std::string& file, std::size_t blockSize, bool tree,
                   const WalkLimits& limits = {}) {
     return dumpedBy([&](Utf8Writer& out) {
-        return dumpFeed(BlockFeed(file, blockSize), TextForm::Document, tree, out, limits);
+        return dumpFeed(BlockFeed(file, blockSize), TextForm::Document, DumpLook{tree}, out,
+                        limits);
     });
 }
 

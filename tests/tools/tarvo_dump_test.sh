@@ -45,6 +45,16 @@ check listing 0 "$fixtures/worked_example.listing" "" -- "$fixtures/worked_examp
 check tree 0 "$fixtures/worked_example.tree" "" -- --tree "$fixtures/worked_example.json"
 check stdin 0 "$fixtures/worked_example.listing" "" -- - <"$fixtures/worked_example.json"
 
+# Values as written: numbers and literals as the file writes them, strings and null as read,
+# in the listing and the tree, from a UTF-8 and a UTF-16 file alike.
+printf '{"n": [-22.936621, 1.5e-7, 0x1F, 12345678901234567890, 7, 1.50],\n "t": true, "f": false, "z": null, "s": "\\u00e9", "o": {"m": NaN}}' >"$work/written.json"
+check as-written 0 "$(expect $'n[0] = -22.936621 (float)\nn[1] = 1.5e-7 (float)\nn[2] = 0x1F (integer)\nn[3] = 12345678901234567890 (float)\nn[4] = 7 (integer)\nn[5] = 1.50 (float)\nt = true (bool)\nf = false (bool)\nz = null\ns = \u00e9 (string)\n[o]\nm = NaN (float)\n')" "" -- --as-written "$work/written.json"
+iconv -f UTF-8 -t UTF-16 "$work/written.json" >"$work/written16.json"
+check as-written-utf16 0 "$work/expected" "" -- --as-written "$work/written16.json"
+check as-written-tree 0 "$(expect $'0 JSON\n  2 n[0]:-22.936621 (float)\n  2 n[1]:1.5e-7 (float)\n  2 n[2]:0x1F (integer)\n  2 n[3]:12345678901234567890 (float)\n  2 n[4]:7 (integer)\n  2 n[5]:1.50 (float)\n  2 t:true (bool)\n  2 f:false (bool)\n  3 z:null\n  1 s:\u00e9 (string)\n  0 o\n    2 m:NaN (float)\n')" "" -- --tree --as-written "$work/written.json"
+check as-written-default 0 "" "" -- "$work/written.json"
+grep -qx 'n\[0\] = -22.9366 (float)' "$work/out" || { echo "FAIL as-written-default: the default look changed"; failures=$((failures + 1)); }
+
 printf '{"a":1} x' >"$work/trailing.json"
 check reader-error 1 "$(expect $'a = 1 (integer)\n')" "tarvo-dump: " -- "$work/trailing.json"
 

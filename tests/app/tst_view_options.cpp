@@ -1,0 +1,118 @@
+// The view options: values shown as the document writes them, in the tree, the listing and
+// what is copied of them, by key and by menu, and back.
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/Unit1.h"
+#include "app/window_settings.h"
+#include "ui/node_text.h"
+
+using namespace tarvo;
+
+namespace {
+
+constexpr char16_t kNumbers[] = uR"({"lat":-22.936621,"hex":0x1F,"ok":true,"name":"x","n":null})";
+
+}  // namespace
+
+class ViewOptionsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void valuesAsWrittenShowEverywhere();
+    void theButtonsMenuTurnsItOnAndTheSettingsKeepIt();
+
+private:
+    QStringList captions() const;
+    QStringList lines() const;
+
+    std::unique_ptr<TForm1> form_;
+};
+
+void ViewOptionsTest::init() {
+    form_ = std::make_unique<TForm1>();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->loadJson(kNumbers);
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 60000);
+}
+
+void ViewOptionsTest::cleanup() {
+    form_.reset();
+}
+
+QStringList ViewOptionsTest::captions() const {
+    const QAbstractItemModel* model = form_->TreeView1->model();
+    const QModelIndex root = model->index(0, 0);
+    QStringList out;
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        out << model->index(row, 0, root).data().toString();
+    }
+    return out;
+}
+
+QStringList ViewOptionsTest::lines() const {
+    QStringList out;
+    const TMemoLines& lines = form_->Memo1->Lines();
+    for (int line = 0; line < lines.Count(); ++line) {
+        out << lines.Strings(line);
+    }
+    return out;
+}
+
+void ViewOptionsTest::valuesAsWrittenShowEverywhere() {
+    const QStringList shownCaptions = {"lat:-22.9366 (float)", "hex:31 (integer)", "ok:-1 (bool)",
+                                       "name:x (string)", "n:null"};
+    const QStringList writtenCaptions = {"lat:-22.936621 (float)", "hex:0x1F (integer)",
+                                         "ok:true (bool)", "name:x (string)", "n:null"};
+    QCOMPARE(captions(), shownCaptions);
+    QVERIFY(!form_->ViewOptions1->ValuesAsWritten());
+
+    TTreeView* tree = form_->TreeView1;
+    tree->setFocus();
+    tree->setCurrentIndex(tree->model()->index(1, 0, tree->model()->index(0, 0)));
+    QTest::keyClick(tree, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(form_->ViewOptions1->ValuesAsWritten());
+    QCOMPARE(captions(), writtenCaptions);
+    QCOMPARE(lines(), (QStringList{"lat = -22.936621 (float)", "hex = 0x1F (integer)",
+                                   "ok = true (bool)", "name = x (string)", "n = null"}));
+    // The listing's line of the selected node is still the one marked, and copies as shown.
+    QCOMPARE(form_->Memo1->selectedText(), QString("hex = 0x1F (integer)"));
+    form_->Memo1->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("hex = 0x1F (integer)"));
+    // The tree's caption is still the one the rest of the window knows the node by.
+    QCOMPARE(nodeCaption(tree->Model().store(), tree->Model().idOf(tree->currentIndex())),
+             QString("hex:31 (integer)"));
+
+    QTest::keyClick(tree, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(captions(), shownCaptions);
+    QCOMPARE(form_->Memo1->selectedText(), QString("hex = 31 (integer)"));
+}
+
+void ViewOptionsTest::theButtonsMenuTurnsItOnAndTheSettingsKeepIt() {
+    QToolButton* button = form_->ViewOptions1->Button();
+    QVERIFY(button->isVisible());
+    QVERIFY(!button->accessibleName().isEmpty());
+    QAction* action = form_->ViewOptions1->ValuesAsWrittenAction();
+    QVERIFY(button->menu()->actions().contains(action));
+    action->trigger();
+    QCOMPARE(captions().first(), QString("lat:-22.936621 (float)"));
+
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "tarvo-test", "view-options");
+    settings.clear();
+    saveWindowSettings(*form_, settings);
+    TForm1 other;
+    QVERIFY(!other.ViewOptions1->ValuesAsWritten());
+    restoreWindowSettings(other, settings);
+    QVERIFY(other.ViewOptions1->ValuesAsWritten());
+    settings.clear();
+}
+
+QTEST_MAIN(ViewOptionsTest)
+#include "tst_view_options.moc"

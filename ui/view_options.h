@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+
+#include "ui/memo_lines.h"
+#include "ui/tree_view.h"
+
+class QAction;
+class QToolButton;
+class QWidget;
+
+namespace tarvo {
+
+// The ways the tree and the listing may show a document beyond the default look, each a
+// checkable command with a key of its own, gathered in the menu of a "View" button:
+// "Values as written" (Ctrl+Shift+W) shows numbers and literals as the document writes
+// them ("1.50", "0x1F", "true") instead of as read ("1.5", "31", "-1"). Turning one on or
+// off repaints the views and keeps their places.
+class ViewOptions final : public QObject {
+    Q_OBJECT
+public:
+    // The button goes on `bar`, the commands' keys work anywhere in `window`.
+    ViewOptions(TTreeView& tree, TMemoLines& lines, QWidget* bar, QWidget* window);
+
+    QToolButton* Button() const { return button_; }
+    QAction* ValuesAsWrittenAction() const { return valuesAsWritten_; }
+    bool ValuesAsWritten() const;
+    void SetValuesAsWritten(bool on);
+
+private:
+    void showValues(bool asWritten);
+
+    TTreeView& tree_;
+    TMemoLines& lines_;
+    QAction* valuesAsWritten_;
+    QToolButton* button_;
+};
+
+}  // namespace tarvo
