@@ -111,14 +111,6 @@ void writeRow(Utf8Writer& out, const MemberSummary& member) {
     out.write('\n');
 }
 
-std::string noRecordsText(std::string_view arrayPath) {
-    if (arrayPath.empty()) {
-        return "The text holds no records: it is no array, and not read as JSON Lines. Give the "
-               "path of the array to summarise";
-    }
-    return "No array of records at '" + std::string(arrayPath) + "'";
-}
-
 template <typename Unit>
 DumpEnd summarise(BasicTextReader<Unit>& text, TextForm form, std::basic_string_view<Unit> path,
                   std::string_view arrayPath, Utf8Writer& out) {
@@ -145,7 +137,7 @@ DumpEnd summarise(BasicTextReader<Unit>& text, TextForm form, std::basic_string_
     }
     if (summary.records() == 0) {
         if (end.status == 0) {
-            end = DumpEnd(1, noRecordsText(arrayPath));
+            end = DumpEnd(1, noRecordsText(arrayPath, "summarise"));
         }
         return end;
     }
@@ -158,6 +150,15 @@ DumpEnd summarise(BasicTextReader<Unit>& text, TextForm form, std::basic_string_
 }
 
 }  // namespace
+
+std::string noRecordsText(std::string_view arrayPath, std::string_view toDo) {
+    if (arrayPath.empty()) {
+        return "The text holds no records: it is no array, and not read as JSON Lines. Give the "
+               "path of the array to " +
+               std::string(toDo);
+    }
+    return "No array of records at '" + std::string(arrayPath) + "'";
+}
 
 DumpEnd dumpSummary(BlockFeed feed, TextForm form, std::string_view arrayPath, Utf8Writer& out) {
     std::u16string path;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/json/text_form.h"
@@ -17,5 +18,9 @@ namespace tarvo {
 // read to its end (after printing the summary of the records before). Read as records,
 // failed lines are told and leave the status as it is.
 DumpEnd dumpSummary(BlockFeed feed, TextForm form, std::string_view arrayPath, Utf8Writer& out);
+
+// What a dump of records says when there are none at `arrayPath`, for a command that would
+// `toDo` them ("summarise").
+std::string noRecordsText(std::string_view arrayPath, std::string_view toDo);
 
 }  // namespace tarvo

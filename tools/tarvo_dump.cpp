@@ -22,7 +22,9 @@
 #include "platform/json/text_form.h"
 #include "platform/text/block_feed.h"
 #include "platform/text/file_text.h"
+#include "platform/text/spool_file.h"
 #include "platform/text/utf8_writer.h"
+#include "tools/dump_csv.h"
 #include "tools/dump_find.h"
 #include "tools/dump_printers.h"
 #include "tools/dump_summary.h"
@@ -35,7 +37,8 @@ using namespace tarvo;
 
 constexpr const char* kUsage =
     "usage: tarvo-dump [--lines] [[--tree] [--as-written] | --find TEXT [--names | --values] "
-    "[--case] [--word] [--regex] | --summary [PATH]] FILE   (FILE - reads standard input; "
+    "[--case] [--word] [--regex] | --summary [PATH] | --csv [PATH]] FILE   (FILE - reads "
+    "standard input; "
     "--lines reads one value a line, as a FILE named .jsonl, .ndjson, .ldjson or .jsonlines is "
     "read; --as-written shows numbers and literals as the file writes them), or tarvo-dump "
     "--version\n";
@@ -51,7 +54,13 @@ constexpr const char* kSummaryHelp =
     "  beyond that an estimate led by ~; top, the 5 most common values as value:count, as\n"
     "  the listing shows them, cut at 200 bytes with a closing \u2026. In path and top a\n"
     "  backslash, tab, line feed and carriage return are written \\\\, \\t, \\n and \\r,\n"
-    "  and in top a comma \\,. Exits 1 when PATH names no array of records.\n";
+    "  and in top a comma \\,. Exits 1 when PATH names no array of records.\n"
+    "--csv prints the same records as CSV (RFC 4180, UTF-8, CR LF line ends): a header of the\n"
+    "  member paths, first seen first, then a line per record. A member of an object member\n"
+    "  is flattened (user.name); an array, also an empty one, is a field of its JSON text.\n"
+    "  Numbers and literals are as the file writes them (1.50, 0x1F, true, null); an absent\n"
+    "  member, or undefined, is an empty field; a record that is no object is a field of\n"
+    "  the column named \"\". Exits 1 when PATH names no array of records.\n";
 
 [[noreturn]] void raiseWriteError() {
     const int error = errno;
@@ -78,10 +87,41 @@ int usageError() {
     return 2;
 }
 
+// Tells how a dump ended on stderr and gives its status.
+int report(const DumpEnd& end) {
+    for (const std::string& failure : end.failedLines) {
+        fail(end.status, failure);
+    }
+    if (end.moreFailedLines != 0) {
+        fail(end.status, moreRecordFailuresNotice(end.moreFailedLines));
+    }
+    if (!end.message.empty()) {
+        fail(end.status, end.message);
+    }
+    return end.status;
+}
+
+// The CSV of the records in `file`, which is read twice: standard input is kept in a
+// temporary file to be read again.
+DumpEnd csvOf(const char* file, TextForm form, std::string_view arrayPath, Utf8Writer& out) {
+    std::optional<SpoolFile> spool;
+    try {
+        if (std::strcmp(file, "-") == 0) {
+            spool.emplace(STDIN_FILENO, [](std::uint64_t) {});
+            file = spool->path().c_str();
+        }
+        BlockFeed{file};  // a file that cannot be opened is told as every dump tells it
+    } catch (const Exception& e) {
+        return {2, errorBoxText(e.what())};
+    }
+    return dumpCsv([file] { return BlockFeed(file); }, form, arrayPath, out);
+}
+
 int run(int argc, char** argv) {
     DumpLook look;
     bool lines = false;
     bool summary = false;
+    bool csv = false;
     std::vector<const char*> operands;
     std::optional<std::string_view> find;
     bool names = false;
@@ -105,6 +145,8 @@ int run(int argc, char** argv) {
             look.asWritten = true;
         } else if (arg == "--summary") {
             summary = true;
+        } else if (arg == "--csv") {
+            csv = true;
         } else if (arg == "--lines") {
             lines = true;
         } else if (arg == "--find" && i + 1 < argc && !find) {
@@ -123,11 +165,12 @@ int run(int argc, char** argv) {
             return usageError();
         }
     }
-    // Only --summary takes a PATH before the FILE.
-    const std::size_t operandsTaken = summary ? 2 : 1;
+    // Only --summary and --csv take a PATH before the FILE.
+    const bool records = summary || csv;
+    const std::size_t operandsTaken = records ? 2 : 1;
     if (operands.empty() || operands.size() > operandsTaken || (findOption && !find) ||
-        (find && look.tree) || (summary && (look.tree || find)) ||
-        (look.asWritten && (find || summary))) {
+        (find && look.tree) || (records && (look.tree || find || look.asWritten)) ||
+        (summary && csv) || (look.asWritten && find)) {
         return usageError();
     }
     const char* const file = operands.back();
@@ -147,6 +190,14 @@ int run(int argc, char** argv) {
         }
     }
 
+    const TextForm form = lines ? TextForm::Records : textFormOfName(file);
+    // The output, encoded to UTF-8 as it is put together and written in large pieces, so
+    // that neither a line nor the output is ever held whole.
+    Utf8Writer out(writeOut);
+    if (csv) {
+        return report(csvOf(file, form, arrayPath, out));
+    }
+
     std::optional<BlockFeed> feed;
     try {
         if (std::strcmp(file, "-") == 0) {
@@ -158,23 +209,9 @@ int run(int argc, char** argv) {
         return fail(2, errorBoxText(e.what()));
     }
 
-    // The output, encoded to UTF-8 as it is put together and written in large pieces, so
-    // that neither a line nor the output is ever held whole.
-    Utf8Writer out(writeOut);
-    const TextForm form = lines ? TextForm::Records : textFormOfName(file);
-    const DumpEnd end = summary   ? dumpSummary(std::move(*feed), form, arrayPath, out)
-                        : matcher ? dumpFind(std::move(*feed), form, *matcher, options.scope, out)
-                                  : dumpFeed(std::move(*feed), form, look, out);
-    for (const std::string& failure : end.failedLines) {
-        fail(end.status, failure);
-    }
-    if (end.moreFailedLines != 0) {
-        fail(end.status, moreRecordFailuresNotice(end.moreFailedLines));
-    }
-    if (!end.message.empty()) {
-        fail(end.status, end.message);
-    }
-    return end.status;
+    return report(summary   ? dumpSummary(std::move(*feed), form, arrayPath, out)
+                  : matcher ? dumpFind(std::move(*feed), form, *matcher, options.scope, out)
+                            : dumpFeed(std::move(*feed), form, look, out));
 }
 
 }  // namespace

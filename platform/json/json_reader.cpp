@@ -130,6 +130,10 @@ bool BasicJsonTextReader<Unit>::Read() {
 
 template <typename Unit>
 bool BasicJsonTextReader<Unit>::ReadRecord() {
+    // Once the records are read, the records' level is gone: reading on finds nothing.
+    if (current_.type == TContainer::None && expect_ == TExpect::Ended) {
+        return false;
+    }
     for (;;) {
         try {
             if (ReadToken()) {

@@ -990,6 +990,22 @@ TEST(JsonReaderRecords, EachLineAValue) {
     EXPECT_EQ(RecordsTrace(std::u16string(u"1\n\0\n2", 5)), "I32(1)@[0] I32(2)@[2] ![1]2:1");
 }
 
+// Once the records are read, reading on finds nothing, also after a last line that failed.
+TEST(JsonReaderRecords, StayEnded) {
+    for (const char16_t* text : {u"1\n{\"a\":\n", u"1\n{\"a\":", u"1\n2"}) {
+        TStringReader input(text);
+        TJsonTextReader reader(input, TextForm::Records);
+        while (reader.Read()) {
+        }
+        const std::size_t failures = reader.Failures().count();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(reader.Read()) << Utf8(text);
+            EXPECT_EQ(reader.TokenType(), TJsonToken::None);
+        }
+        EXPECT_EQ(reader.Failures().count(), failures) << Utf8(text);
+    }
+}
+
 TEST(JsonReaderRecords, SameTraceForEveryBlockSize) {
     std::u16string input;
     for (const TraceCase& c : kRecordCases) {

@@ -1,0 +1,99 @@
+#include "tools/dump_csv.h"
+
+#include <string>
+#include <utility>
+
+#include "convert/record_csv.h"
+#include "platform/error_text.h"
+#include "platform/text/file_text.h"
+#include "platform/text/stream_reader.h"
+#include "platform/text/text_decoder.h"
+#include "platform/text/utf8.h"
+#include "platform/text/utf8_stream_reader.h"
+#include "tools/dump_summary.h"
+
+namespace tarvo {
+namespace {
+
+// Runs `read` over a JSON reader of the text of `feed`, telling in `end` how it ended.
+template <typename Unit, typename Read>
+void readText(BlockFeed feed, TextForm form, DumpEnd& end, Read read) {
+    using TextReader =
+        std::conditional_t<std::is_same_v<Unit, char16_t>, TStreamReader, TUtf8StreamReader>;
+    try {
+        TextReader text(std::move(feed));
+        BasicJsonTextReader<Unit> json(text, form);
+        try {
+            read(json);
+        } catch (const Exception&) {
+            noteFailedLines(end, json.Failures());
+            throw;
+        }
+        noteFailedLines(end, json.Failures());
+    } catch (const EEncodingError& e) {
+        end.status = 2;
+        end.message = encodingErrorText(e);
+    } catch (const Exception& e) {
+        end.status = 2;
+        end.message = e.what();
+    }
+}
+
+template <typename Unit>
+DumpEnd writeCsv(const std::function<BlockFeed()>& open, TextForm form,
+                 std::basic_string_view<Unit> path, std::string_view arrayPath, Utf8Writer& out) {
+    RecordTable table;
+    DumpEnd columns;
+    readText<Unit>(open(), form, columns, [&](BasicJsonTextReader<Unit>& json) {
+        table.readColumns<Unit>(json, path, form);
+    });
+    if (!table.found()) {
+        return columns.status != 0 ? columns : DumpEnd(1, noRecordsText(arrayPath, "export"));
+    }
+    std::string line;
+    appendCsvLine(line, table.columns());
+    const auto bytes = [&line] {
+        return std::u8string_view(reinterpret_cast<const char8_t*>(line.data()), line.size());
+    };
+    out.write(bytes());
+    // The second reading tells how the text ended: it reads what the first read.
+    DumpEnd end;
+    readText<Unit>(open(), form, end, [&](BasicJsonTextReader<Unit>& json) {
+        table.readRows<Unit>(json, path, form, [&](const RecordTable::Row& row, std::uint64_t) {
+            line.clear();
+            appendCsvLine(line, row);
+            out.write(bytes());
+        });
+    });
+    out.flush();
+    return end;
+}
+
+}  // namespace
+
+DumpEnd dumpCsv(const std::function<BlockFeed()>& open, TextForm form, std::string_view arrayPath,
+                Utf8Writer& out) {
+    std::u16string path;
+    try {
+        path = decodeText(arrayPath);
+    } catch (const EEncodingError& e) {
+        return {2, "The path is not valid UTF-8. " + encodingErrorText(e)};
+    }
+    bool utf16 = false;
+    try {
+        utf16 = TextDecoder::mayBeUtf16(open().first());
+    } catch (const Exception& e) {
+        return {2, e.what()};
+    }
+    if (utf16) {
+        return writeCsv<char16_t>(open, form, path, arrayPath, out);
+    }
+    std::string bytes;
+    appendUtf8(bytes, path);
+    return writeCsv<char8_t>(
+        open, form,
+        std::u8string_view(reinterpret_cast<const char8_t*>(bytes.data()), bytes.size()), arrayPath,
+        out);
+}
+
+}  // namespace tarvo
