@@ -201,6 +201,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     addAction(ReloadAction);
     treeActions->AddDocumentAction(ReloadAction);
     treeActions->AddDocumentAction(FollowAction);
+    RecordExport1 = new RecordExport(*TreeView1, *document_, *StatusStrip1, this);
+    treeActions->AddDocumentAction(RecordExport1->Action());
     treeActions->AddDocumentAction(ViewOptions1->ValuesAsWrittenAction());
     connect(ReloadAction, &QAction::triggered, this,
             [this] { runHandler(this, [this] { Reload(); }); });
@@ -333,6 +335,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && Walking()) {
             runHandler(this, [this] { stopLoad(); });
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && RecordExport1->Running()) {
+            RecordExport1->Stop();
             return true;
         }
         if (key->key() == Qt::Key_V && !key->isAutoRepeat()) {

@@ -18,6 +18,7 @@
 #include "ui/match_filter.h"
 #include "ui/memo.h"
 #include "ui/path_bar.h"
+#include "ui/record_export.h"
 #include "ui/splitter.h"
 #include "ui/status_strip.h"
 #include "ui/tree_view.h"
@@ -51,6 +52,8 @@ public:
     PathBar* PathBar1;  // in the top bar, under the find bar
     // Its button in the top bar, right of the find bar; its commands also in the tree's menu.
     ViewOptions* ViewOptions1;
+    // Ctrl+Shift+E and the tree's menu; its progress in the status strip, Escape stops it.
+    RecordExport* RecordExport1;
     // Shows only the find's matches in the tree and the listing, as the find bar asks.
     MatchFilter* MatchFilter1;
     // In Panel3: how the last load went, and, after a document that stopped where another
