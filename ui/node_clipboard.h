@@ -23,9 +23,6 @@ QString nodePathText(const NodeStore& store, NodeStore::Id id, CopiedPathForm fo
 bool hasListingLine(const NodeStore& store, NodeStore::Id id);
 // The listing lines of the node and all its descendants, in listing order, one a line.
 QString subtreeListing(const NodeStore& store, NodeStore::Id id);
-// The first node after `id`'s descendants, or the store's size: a node's subtree is the ids
-// from it up to there, since nodes are numbered in document order.
-NodeStore::Id subtreeEnd(const NodeStore& store, NodeStore::Id id);
 
 // Puts `text` on the clipboard with each unpaired surrogate replaced by U+FFFD, which the
 // clipboard would otherwise turn into "?".
