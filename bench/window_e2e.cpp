@@ -38,6 +38,12 @@
 //   path_ms        typing that node's path into the path field and pressing Enter, nothing
 //                  selected: until the node is selected
 //   path_stall_ms  the longest gap between turns of the event loop meanwhile
+// With --summary FILE it loads the file (printing the figures above up to lines), selects
+// the first node and summarises the records of the array it is one of or holds (the root
+// array or the JSON Lines records for a root record) as Ctrl+Shift+M does:
+//   summary_ms     until the panel shows the summary
+//   summary_stall_ms  the longest gap between turns of the event loop meanwhile
+//   summary_records, summary_members  the records summarised and the member paths found
 // With --paste it loads a 1 KB document through loadJson several times and prints the
 // first and the median time from loadJson to the finishing step.
 //
@@ -46,7 +52,7 @@
 //   follow_stall_ms  the longest gap between turns of the event loop meanwhile
 //   follow_lag_ms    from the last line written until the views hold every record
 //
-// usage: tarvo-window-bench [--filter TEXT | --load-only] FILE
+// usage: tarvo-window-bench [--filter TEXT | --load-only | --summary] FILE
 //        | tarvo-window-bench --follow FILE
 //        | tarvo-window-bench --paste
 
@@ -424,7 +430,28 @@ QString benchPath(TForm1& form) {
         .arg(watch.longestGapMs(), 0, 'f', 1);
 }
 
-int benchFile(TForm1& form, const std::string& fileName, const QString& filterText, bool loadOnly) {
+// The summary figures: see the top of this file.
+QString benchSummary(TForm1& form) {
+    if (form.TreeView1->Model().store().size() == 0) {
+        return {};
+    }
+    form.TreeView1->SelectNode(0);
+    settle(200);
+    const tarvo::SummaryPanel& panel = *form.SummaryPanel1;
+    FindWatch watch(form);
+    const double ms = watch.act([&] { form.SummariseAction->trigger(); },
+                                [&] { return panel.isVisible() && !panel.Running(); });
+    return QStringLiteral("summary_ms=%1 summary_stall_ms=%2 summary_records=%3 summary_members=%4")
+        .arg(ms, 0, 'f', 1)
+        .arg(watch.longestGapMs(), 0, 'f', 1)
+        .arg(panel.Model().Records())
+        .arg(panel.Model().rowCount());
+}
+
+enum class Figures { All, LoadOnly, Summary };
+
+int benchFile(TForm1& form, const std::string& fileName, const QString& filterText,
+              Figures figures) {
     const double baseMb = statusMegabytes("VmRSS");
     LoadWatch watch(form);
     qApp->installEventFilter(&watch);
@@ -437,8 +464,12 @@ int benchFile(TForm1& form, const std::string& fileName, const QString& filterTe
         watch.longestGapEndSeconds(), qPrintable(watch.longestEvent()), watch.frames(),
         form.TreeView1->Items().Count(), form.Memo1->Lines().Count());
     qApp->removeEventFilter(&watch);
-    if (loadOnly) {
+    if (figures == Figures::LoadOnly) {
         std::printf("\n");
+        return 0;
+    }
+    if (figures == Figures::Summary) {
+        std::printf(" %s\n", qPrintable(benchSummary(form)));
         return 0;
     }
     std::printf(" %s", qPrintable(benchFind(form)));
@@ -514,9 +545,14 @@ int main(int argc, char** argv) {
         settle(200);
         return benchFollow(form, argv[2]);
     }
-    // --load-only FILE: the load's figures alone.
-    const bool loadOnly = argc == 3 && std::string(argv[1]) == "--load-only";
-    if (loadOnly) {
+    // --load-only FILE: the load's figures alone; --summary FILE: and the summary's.
+    Figures figures = Figures::All;
+    if (argc == 3 && std::string(argv[1]) == "--load-only") {
+        figures = Figures::LoadOnly;
+    } else if (argc == 3 && std::string(argv[1]) == "--summary") {
+        figures = Figures::Summary;
+    }
+    if (figures != Figures::All) {
         argv[1] = argv[2];
         argc = 2;
     }
@@ -527,7 +563,8 @@ int main(int argc, char** argv) {
     }
     if (argc != 2) {
         std::fputs(
-            "usage: tarvo-window-bench [--filter TEXT | --load-only] FILE | tarvo-window-bench "
+            "usage: tarvo-window-bench [--filter TEXT | --load-only | --summary] FILE | "
+            "tarvo-window-bench "
             "--follow "
             "FILE | tarvo-window-bench --paste\n",
             stderr);
@@ -540,7 +577,7 @@ int main(int argc, char** argv) {
         form.show();
         settle(200);
         const std::string arg = argv[1];
-        return arg == "--paste" ? benchPaste(form) : benchFile(form, arg, filterText, loadOnly);
+        return arg == "--paste" ? benchPaste(form) : benchFile(form, arg, filterText, figures);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tarvo-window-bench: %s\n", error.what());
         return 1;
