@@ -44,6 +44,9 @@
 //   summary_ms     until the panel shows the summary
 //   summary_stall_ms  the longest gap between turns of the event loop meanwhile
 //   summary_records, summary_members  the records summarised and the member paths found
+//   summary_cpu_s, load_cpu_s  the CPU time of the whole process during the summary and
+//                  during the load: on a machine shared with other work, the wall times
+//                  follow the share of the cores each gets more than their own work
 // With --paste it loads a 1 KB document through loadJson several times and prints the
 // first and the median time from loadJson to the finishing step.
 //
@@ -430,8 +433,14 @@ QString benchPath(TForm1& form) {
         .arg(watch.longestGapMs(), 0, 'f', 1);
 }
 
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // The summary figures: see the top of this file.
-QString benchSummary(TForm1& form) {
+QString benchSummary(TForm1& form, double loadCpu) {
     if (form.TreeView1->Model().store().size() == 0) {
         return {};
     }
@@ -439,13 +448,18 @@ QString benchSummary(TForm1& form) {
     settle(200);
     const tarvo::SummaryPanel& panel = *form.SummaryPanel1;
     FindWatch watch(form);
+    const double cpu = processCpuSeconds();
     const double ms = watch.act([&] { form.SummariseAction->trigger(); },
                                 [&] { return panel.isVisible() && !panel.Running(); });
-    return QStringLiteral("summary_ms=%1 summary_stall_ms=%2 summary_records=%3 summary_members=%4")
+    return QStringLiteral(
+               "summary_ms=%1 summary_stall_ms=%2 summary_records=%3 summary_members=%4 "
+               "summary_cpu_s=%5 load_cpu_s=%6")
         .arg(ms, 0, 'f', 1)
         .arg(watch.longestGapMs(), 0, 'f', 1)
         .arg(panel.Model().Records())
-        .arg(panel.Model().rowCount());
+        .arg(panel.Model().rowCount())
+        .arg(processCpuSeconds() - cpu, 0, 'f', 2)
+        .arg(loadCpu, 0, 'f', 2);
 }
 
 enum class Figures { All, LoadOnly, Summary };
@@ -455,7 +469,9 @@ int benchFile(TForm1& form, const std::string& fileName, const QString& filterTe
     const double baseMb = statusMegabytes("VmRSS");
     LoadWatch watch(form);
     qApp->installEventFilter(&watch);
+    const double cpu = processCpuSeconds();
     watch.run([&] { form.openFile(fileName); });
+    const double loadCpu = processCpuSeconds() - cpu;
     std::printf(
         "seconds=%.3f paint_s=%.3f first_node_s=%.3f peak_mb=%.1f base_mb=%.1f open_ms=%.1f "
         "stall_ms=%.1f stall_cpu_ms=%.1f stall_end_s=%.3f stall_in=%s frames=%d nodes=%zu lines=%d",
@@ -469,7 +485,7 @@ int benchFile(TForm1& form, const std::string& fileName, const QString& filterTe
         return 0;
     }
     if (figures == Figures::Summary) {
-        std::printf(" %s\n", qPrintable(benchSummary(form)));
+        std::printf(" %s\n", qPrintable(benchSummary(form, loadCpu)));
         return 0;
     }
     std::printf(" %s", qPrintable(benchFind(form)));
