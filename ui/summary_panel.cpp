@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "model/record_summary_texts.h"
 
@@ -164,8 +165,21 @@ void SummaryPanel::takeReport() {
                             : QStringLiteral("Summary") + of + QStringLiteral(": ") + figures);
     }
     model_->SetSummary(report->records, std::move(report->members));
-    table_->resizeColumnsToContents();
+    fitColumns();
     emit finished();
+}
+
+// Each column as wide as its texts, up to a share of the table, so that deep paths and long
+// values leave room for the others; a cell's tooltip holds its whole text.
+void SummaryPanel::fitColumns() {
+    table_->resizeColumnsToContents();
+    QHeaderView* header = table_->horizontalHeader();
+    const int widest = std::max(header->minimumSectionSize(), table_->viewport()->width() / 4);
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->sectionSize(column) > widest) {
+            header->resizeSection(column, widest);
+        }
+    }
 }
 
 void SummaryPanel::chooseRow(const QModelIndex& index) {

@@ -64,6 +64,7 @@ private:
     void takeReport();
     void drop();
     void chooseRow(const QModelIndex& index);
+    void fitColumns();
     QString arrayName() const;
 
     TTreeView& tree_;
