@@ -43,6 +43,7 @@
 // array or the JSON Lines records for a root record) as Ctrl+Shift+M does:
 //   summary_ms     until the panel shows the summary
 //   summary_stall_ms  the longest gap between turns of the event loop meanwhile
+//   summary_stall_cpu_ms  the UI thread's CPU time in that gap
 //   summary_records, summary_members  the records summarised and the member paths found
 //   summary_cpu_s, load_cpu_s  the CPU time of the whole process during the summary and
 //                  during the load: on a machine shared with other work, the wall times
@@ -277,7 +278,9 @@ public:
     double act(const std::function<void()>& action, const std::function<bool()>& done) {
         clock_.start();
         lastTickNs_ = 0;
+        lastTickCpuNs_ = threadCpuNs();
         longestGapNs_ = 0;
+        longestGapCpuNs_ = 0;
         ticker_.start();
         action();
         while (!done() && clock_.elapsed() < 60000) {
@@ -289,12 +292,24 @@ public:
         return ms;
     }
     double longestGapMs() const { return longestGapNs_ / 1e6; }
+    // The UI thread's CPU time in that gap.
+    double longestGapCpuMs() const { return longestGapCpuNs_ / 1e6; }
 
 private:
+    static qint64 threadCpuNs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    }
     void tick() {
         const qint64 now = clock_.nsecsElapsed();
-        longestGapNs_ = std::max(longestGapNs_, now - lastTickNs_);
+        const qint64 cpu = threadCpuNs();
+        if (now - lastTickNs_ > longestGapNs_) {
+            longestGapNs_ = now - lastTickNs_;
+            longestGapCpuNs_ = cpu - lastTickCpuNs_;
+        }
         lastTickNs_ = now;
+        lastTickCpuNs_ = cpu;
     }
 
     TForm1& form_;
@@ -302,6 +317,8 @@ private:
     QElapsedTimer clock_;
     qint64 lastTickNs_ = 0;
     qint64 longestGapNs_ = 0;
+    qint64 lastTickCpuNs_ = 0;
+    qint64 longestGapCpuNs_ = 0;
 };
 
 // The find figures: see the top of this file.
@@ -453,13 +470,14 @@ QString benchSummary(TForm1& form, double loadCpu) {
                                 [&] { return panel.isVisible() && !panel.Running(); });
     return QStringLiteral(
                "summary_ms=%1 summary_stall_ms=%2 summary_records=%3 summary_members=%4 "
-               "summary_cpu_s=%5 load_cpu_s=%6")
+               "summary_cpu_s=%5 load_cpu_s=%6 summary_stall_cpu_ms=%7")
         .arg(ms, 0, 'f', 1)
         .arg(watch.longestGapMs(), 0, 'f', 1)
         .arg(panel.Model().Records())
         .arg(panel.Model().rowCount())
         .arg(processCpuSeconds() - cpu, 0, 'f', 2)
-        .arg(loadCpu, 0, 'f', 2);
+        .arg(loadCpu, 0, 'f', 2)
+        .arg(watch.longestGapCpuMs(), 0, 'f', 1);
 }
 
 enum class Figures { All, LoadOnly, Summary };
