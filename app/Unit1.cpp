@@ -17,6 +17,7 @@
 #include "load/file_source.h"
 #include "load/qt_glue.h"
 #include "model/path_lookup.h"
+#include "model/record_array.h"
 #include "platform/json/text_form.h"
 #include "ui/clipboard_text.h"
 #include "ui/document_events.h"
@@ -206,8 +207,32 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     treeActions->AddDocumentAction(ViewOptions1->ValuesAsWrittenAction());
     connect(ReloadAction, &QAction::triggered, this,
             [this] { runHandler(this, [this] { Reload(); }); });
+    SummaryPanel1 = new SummaryPanel(this, *TreeView1);
+    SummariseAction = new QAction(QStringLiteral("Summarise records"), this);
+    SummariseAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
+    SummariseAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(SummariseAction);
+    treeActions->AddNodeAction(SummariseAction);
+    connect(SummariseAction, &QAction::triggered, this,
+            [this] { runHandler(this, [this] { summarise(); }); });
+    connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TForm1::updateSummarise);
+    connect(SummaryPanel1, &SummaryPanel::finished, this, &TForm1::summaryFinished);
+    connect(SummaryPanel1, &SummaryPanel::closed, this, [this] {
+        alignControls();
+        TreeView1->setFocus();
+    });
+    connect(SummaryPanel1, &SummaryPanel::heightChosen, this, [this](int height) {
+        summaryHeight_ = height;
+        alignControls();
+    });
+    connect(SummaryPanel1, &SummaryPanel::memberChosen, this, [this](const QString& name) {
+        FindBar1->FindName(name, SummaryPanel1->Records().first);
+    });
+
     updateReload();
     updateFollow();
+    updateSummarise();
     connect(events, &DocumentEvents::sliceEnded, this, [this] {
         if (followEnd_) {
             TreeView1->scrollToBottom();
@@ -228,6 +253,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setTabOrder(PathBar1->Field(), TreeView1);
     setTabOrder(TreeView1, Memo1);
     setTabOrder(Memo1, StatusStrip1);
+    setTabOrder(StatusStrip1, SummaryPanel1->Table());
+    setTabOrder(SummaryPanel1->Table(), SummaryPanel1->CloseButton());
     setAcceptDrops(true);
     TreeView1->setFocus();
     resize(scaled(554), scaled(289));
@@ -290,11 +317,21 @@ void TForm1::setPanel2Width(int width) {
     alignControls();
 }
 
-// The bar across the top, the listing pane against the right edge with the splitter to
-// its left, the tree in the rest. The busy panel keeps its place.
+// The bar across the top, the summary of records across the bottom while it shows, the
+// listing pane against the right edge with the splitter to its left, the tree in the rest.
+// The busy panel keeps its place.
 void TForm1::alignControls() {
     const int top = scaled(56);
-    const int height = std::max(0, this->height() - top);
+    int height = std::max(0, this->height() - top);
+    if (!SummaryPanel1->isHidden()) {
+        // The views keep a few rows, and so does the panel.
+        const int least = scaled(60);
+        const int wanted = summaryHeight_ > 0 ? summaryHeight_ : height * 2 / 5;
+        const int panelHeight =
+            std::clamp(wanted, std::min(least, height), std::max(least, height - least));
+        height = std::max(0, height - panelHeight);
+        SummaryPanel1->setGeometry(0, top + height, width(), panelHeight);
+    }
     const int paneWidth = Panel2->width();
     const int splitterWidth = scaled(3);
     Panel1->setGeometry(0, 0, width(), top);
@@ -339,6 +376,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key->key() == Qt::Key_Escape && RecordExport1->Running()) {
             RecordExport1->Stop();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && SummaryPanel1->Running()) {
+            SummaryPanel1->Stop();
             return true;
         }
         if (key->key() == Qt::Key_V && !key->isAutoRepeat()) {
@@ -493,6 +534,42 @@ void TForm1::followFile() {
     StatusStrip1->ShowWarning(fileChangedStatus(change == FollowedChange::Shrank));
 }
 
+// The records of the selected node in the summary panel, read on its worker; the status
+// shows how far it got.
+void TForm1::summarise() {
+    if (Walking()) {
+        return;
+    }
+    const std::optional<RecordArray> records =
+        recordArrayAt(document_->store(), TreeView1->Model().idOf(TreeView1->currentIndex()));
+    if (!records) {
+        return;
+    }
+    SummaryPanel1->Summarise(*records);
+    alignControls();
+    StatusStrip1->ShowProgress([this] { return summarisingStatus(SummaryPanel1->Progress()); });
+}
+
+void TForm1::updateSummarise() {
+    const NodeStore::Id selected = TreeView1->Model().idOf(TreeView1->currentIndex());
+    SummariseAction->setEnabled(!Walking() && selected != NodeStore::kNone &&
+                                recordArrayAt(document_->store(), selected).has_value());
+}
+
+// The panel tells what the summary found; the status says again what it said before.
+void TForm1::summaryFinished() {
+    if (Walking()) {
+        return;
+    }
+    if (MatchFilter1->Active()) {
+        StatusStrip1->ShowText(filterStatusText());
+    } else if (document_->opened()) {
+        showLoadStatus();
+    } else {
+        StatusStrip1->ShowText({});
+    }
+}
+
 void TForm1::SpeedButton2Click() {
     paste(clipboardText());
 }
@@ -588,6 +665,7 @@ void TForm1::enterBusyState() {
     Panel4->move(place.x(), Panel4->y());
     Panel4->show();
     Panel4->raise();
+    updateSummarise();
 }
 
 // The load's text replaced what was shown: a file names the window.
@@ -745,6 +823,7 @@ void TForm1::finishWalk() {
     followEnd_ = false;
     updateReload();
     updateFollow();
+    updateSummarise();
 }
 
 }  // namespace tarvo

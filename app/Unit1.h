@@ -21,6 +21,7 @@
 #include "ui/record_export.h"
 #include "ui/splitter.h"
 #include "ui/status_strip.h"
+#include "ui/summary_panel.h"
 #include "ui/tree_view.h"
 #include "ui/view_options.h"
 
@@ -67,6 +68,11 @@ public:
     // F5, also in the tree's menu; enabled while a document loaded from a file is shown
     // and nothing loads.
     QAction* ReloadAction;
+    // Ctrl+Shift+M, also in the tree's menu: summarises the records the selected node is one
+    // of or holds, in SummaryPanel1; enabled on such a node while nothing loads.
+    QAction* SummariseAction;
+    // Below the views while a summary of records is shown.
+    SummaryPanel* SummaryPanel1;
 
     void SpeedButton1Click();
     // What the open button does with the chosen file: the busy state shows at once and the
@@ -129,6 +135,9 @@ private:
     void readAsRecords();
     void followFile();
     void updateFollow();
+    void summarise();
+    void updateSummarise();
+    void summaryFinished();
     void selectFailedRecord(std::size_t index);
     void selectNode(NodeStore::Id node);
     void alignControls();
@@ -154,6 +163,8 @@ private:
     // records come when they showed it before.
     QTimer followTimer_;
     bool followEnd_ = false;
+    // The summary panel's height as last dragged; 0 until then.
+    int summaryHeight_ = 0;
 };
 
 // The window, while it exists.

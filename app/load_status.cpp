@@ -118,4 +118,9 @@ QString notLoadedStatus(const QString& fileName, FileKind kind) {
            kindText(kind) + u'.';
 }
 
+QString summarisingStatus(double share) {
+    const int percent = std::clamp(static_cast<int>(share * 100), 0, 100);
+    return QStringLiteral("Summarising records: ") + QLocale().toString(percent) + u'%';
+}
+
 }  // namespace tarvo

@@ -54,4 +54,7 @@ QString filterStoppedStatus(std::size_t matches, std::size_t nodes);
 // A name that is no file: "Nothing loaded: "/tmp/x" is a folder."
 QString notLoadedStatus(const QString& fileName, FileKind kind);
 
+// While a summary of records runs: "Summarising records: 42%".
+QString summarisingStatus(double share);
+
 }  // namespace tarvo

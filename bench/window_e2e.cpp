@@ -38,6 +38,16 @@
 //   path_ms        typing that node's path into the path field and pressing Enter, nothing
 //                  selected: until the node is selected
 //   path_stall_ms  the longest gap between turns of the event loop meanwhile
+// With --summary FILE it loads the file (printing the figures above up to lines), selects
+// the first node and summarises the records of the array it is one of or holds (the root
+// array or the JSON Lines records for a root record) as Ctrl+Shift+M does:
+//   summary_ms     until the panel shows the summary
+//   summary_stall_ms  the longest gap between turns of the event loop meanwhile
+//   summary_stall_cpu_ms  the UI thread's CPU time in that gap
+//   summary_records, summary_members  the records summarised and the member paths found
+//   summary_cpu_s, load_cpu_s  the CPU time of the whole process during the summary and
+//                  during the load: on a machine shared with other work, the wall times
+//                  follow the share of the cores each gets more than their own work
 // With --paste it loads a 1 KB document through loadJson several times and prints the
 // first and the median time from loadJson to the finishing step.
 //
@@ -46,7 +56,7 @@
 //   follow_stall_ms  the longest gap between turns of the event loop meanwhile
 //   follow_lag_ms    from the last line written until the views hold every record
 //
-// usage: tarvo-window-bench [--filter TEXT | --load-only] FILE
+// usage: tarvo-window-bench [--filter TEXT | --load-only | --summary] FILE
 //        | tarvo-window-bench --follow FILE
 //        | tarvo-window-bench --paste
 
@@ -268,7 +278,9 @@ public:
     double act(const std::function<void()>& action, const std::function<bool()>& done) {
         clock_.start();
         lastTickNs_ = 0;
+        lastTickCpuNs_ = threadCpuNs();
         longestGapNs_ = 0;
+        longestGapCpuNs_ = 0;
         ticker_.start();
         action();
         while (!done() && clock_.elapsed() < 60000) {
@@ -280,12 +292,24 @@ public:
         return ms;
     }
     double longestGapMs() const { return longestGapNs_ / 1e6; }
+    // The UI thread's CPU time in that gap.
+    double longestGapCpuMs() const { return longestGapCpuNs_ / 1e6; }
 
 private:
+    static qint64 threadCpuNs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    }
     void tick() {
         const qint64 now = clock_.nsecsElapsed();
-        longestGapNs_ = std::max(longestGapNs_, now - lastTickNs_);
+        const qint64 cpu = threadCpuNs();
+        if (now - lastTickNs_ > longestGapNs_) {
+            longestGapNs_ = now - lastTickNs_;
+            longestGapCpuNs_ = cpu - lastTickCpuNs_;
+        }
         lastTickNs_ = now;
+        lastTickCpuNs_ = cpu;
     }
 
     TForm1& form_;
@@ -293,6 +317,8 @@ private:
     QElapsedTimer clock_;
     qint64 lastTickNs_ = 0;
     qint64 longestGapNs_ = 0;
+    qint64 lastTickCpuNs_ = 0;
+    qint64 longestGapCpuNs_ = 0;
 };
 
 // The find figures: see the top of this file.
@@ -424,11 +450,46 @@ QString benchPath(TForm1& form) {
         .arg(watch.longestGapMs(), 0, 'f', 1);
 }
 
-int benchFile(TForm1& form, const std::string& fileName, const QString& filterText, bool loadOnly) {
+double processCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The summary figures: see the top of this file.
+QString benchSummary(TForm1& form, double loadCpu) {
+    if (form.TreeView1->Model().store().size() == 0) {
+        return {};
+    }
+    form.TreeView1->SelectNode(0);
+    settle(200);
+    const tarvo::SummaryPanel& panel = *form.SummaryPanel1;
+    FindWatch watch(form);
+    const double cpu = processCpuSeconds();
+    const double ms = watch.act([&] { form.SummariseAction->trigger(); },
+                                [&] { return panel.isVisible() && !panel.Running(); });
+    return QStringLiteral(
+               "summary_ms=%1 summary_stall_ms=%2 summary_records=%3 summary_members=%4 "
+               "summary_cpu_s=%5 load_cpu_s=%6 summary_stall_cpu_ms=%7")
+        .arg(ms, 0, 'f', 1)
+        .arg(watch.longestGapMs(), 0, 'f', 1)
+        .arg(panel.Model().Records())
+        .arg(panel.Model().rowCount())
+        .arg(processCpuSeconds() - cpu, 0, 'f', 2)
+        .arg(loadCpu, 0, 'f', 2)
+        .arg(watch.longestGapCpuMs(), 0, 'f', 1);
+}
+
+enum class Figures { All, LoadOnly, Summary };
+
+int benchFile(TForm1& form, const std::string& fileName, const QString& filterText,
+              Figures figures) {
     const double baseMb = statusMegabytes("VmRSS");
     LoadWatch watch(form);
     qApp->installEventFilter(&watch);
+    const double cpu = processCpuSeconds();
     watch.run([&] { form.openFile(fileName); });
+    const double loadCpu = processCpuSeconds() - cpu;
     std::printf(
         "seconds=%.3f paint_s=%.3f first_node_s=%.3f peak_mb=%.1f base_mb=%.1f open_ms=%.1f "
         "stall_ms=%.1f stall_cpu_ms=%.1f stall_end_s=%.3f stall_in=%s frames=%d nodes=%zu lines=%d",
@@ -437,8 +498,12 @@ int benchFile(TForm1& form, const std::string& fileName, const QString& filterTe
         watch.longestGapEndSeconds(), qPrintable(watch.longestEvent()), watch.frames(),
         form.TreeView1->Items().Count(), form.Memo1->Lines().Count());
     qApp->removeEventFilter(&watch);
-    if (loadOnly) {
+    if (figures == Figures::LoadOnly) {
         std::printf("\n");
+        return 0;
+    }
+    if (figures == Figures::Summary) {
+        std::printf(" %s\n", qPrintable(benchSummary(form, loadCpu)));
         return 0;
     }
     std::printf(" %s", qPrintable(benchFind(form)));
@@ -514,9 +579,14 @@ int main(int argc, char** argv) {
         settle(200);
         return benchFollow(form, argv[2]);
     }
-    // --load-only FILE: the load's figures alone.
-    const bool loadOnly = argc == 3 && std::string(argv[1]) == "--load-only";
-    if (loadOnly) {
+    // --load-only FILE: the load's figures alone; --summary FILE: and the summary's.
+    Figures figures = Figures::All;
+    if (argc == 3 && std::string(argv[1]) == "--load-only") {
+        figures = Figures::LoadOnly;
+    } else if (argc == 3 && std::string(argv[1]) == "--summary") {
+        figures = Figures::Summary;
+    }
+    if (figures != Figures::All) {
         argv[1] = argv[2];
         argc = 2;
     }
@@ -527,7 +597,8 @@ int main(int argc, char** argv) {
     }
     if (argc != 2) {
         std::fputs(
-            "usage: tarvo-window-bench [--filter TEXT | --load-only] FILE | tarvo-window-bench "
+            "usage: tarvo-window-bench [--filter TEXT | --load-only | --summary] FILE | "
+            "tarvo-window-bench "
             "--follow "
             "FILE | tarvo-window-bench --paste\n",
             stderr);
@@ -540,7 +611,7 @@ int main(int argc, char** argv) {
         form.show();
         settle(200);
         const std::string arg = argv[1];
-        return arg == "--paste" ? benchPaste(form) : benchFile(form, arg, filterText, loadOnly);
+        return arg == "--paste" ? benchPaste(form) : benchFile(form, arg, filterText, figures);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tarvo-window-bench: %s\n", error.what());
         return 1;

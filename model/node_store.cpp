@@ -496,4 +496,14 @@ NodeStore::Snapshot NodeStore::snapshot(std::size_t count) const {
     return snapshot;
 }
 
+NodeStore::Id subtreeEnd(const NodeStore& store, NodeStore::Id id) {
+    for (NodeStore::Id node = id; node != NodeStore::kNone; node = store.parent(node)) {
+        const NodeStore::Id parent = store.parent(node);
+        if (store.row(node) + 1 < store.childCount(parent)) {
+            return store.child(parent, store.row(node) + 1);
+        }
+    }
+    return static_cast<NodeStore::Id>(store.size());
+}
+
 }  // namespace tarvo

@@ -168,6 +168,10 @@ private:
     std::vector<std::uint32_t> freeChildBlocks_;
 };
 
+// The first node after `id`'s descendants, or the store's size: a node's subtree is the ids
+// from it up to there, since nodes are numbered in document order.
+NodeStore::Id subtreeEnd(const NodeStore& store, NodeStore::Id id);
+
 // The nodes that existed when it was taken, readable on another thread while the store's
 // own thread goes on adding nodes. It holds copies of the tables of chunk addresses (the
 // tables themselves move as they grow; the chunks never do) and reads only what never

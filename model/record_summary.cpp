@@ -167,6 +167,8 @@ MemberSummary RecordSummary::summary(std::size_t row) const {
     if (member.hasNumber) {
         summary.minNumber = member.minText;
         summary.maxNumber = member.maxText;
+        summary.minValue = member.min.value;
+        summary.maxValue = member.max.value;
     }
     summary.hasStrings = member.hasString;
     summary.shortestString = member.shortest;

@@ -27,6 +27,9 @@ struct MemberSummary {
     // held no number but NaN.
     std::u8string minNumber;
     std::u8string maxNumber;
+    // Their values, for ordering members by them.
+    double minValue = 0;
+    double maxValue = 0;
     // The shortest and longest string, in characters, when the member held a string.
     bool hasStrings = false;
     std::uint64_t shortestString = 0;

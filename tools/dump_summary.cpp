@@ -8,6 +8,7 @@
 #include "convert/walk_end.h"
 #include "model/record_summary.h"
 #include "model/record_summary_sink.h"
+#include "model/record_summary_texts.h"
 #include "platform/error_text.h"
 #include "platform/text/file_text.h"
 #include "platform/text/stream_reader.h"
@@ -19,96 +20,26 @@
 namespace tarvo {
 namespace {
 
-constexpr std::u8string_view kHeader = u8"path\tpresent\tkinds\tnulls\tmin\tmax\tdistinct\ttop\n";
-// Ends a value cut to the bytes the summary keeps of it.
-constexpr std::u8string_view kCutMark = u8"\u2026";
-
-// A text kept on its field's line: a backslash, tab, line feed and carriage return written
-// as "\\", "\t", "\n" and "\r", and, in a list, a comma as "\,".
-void writeField(Utf8Writer& out, std::u8string_view text, bool inList) {
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char8_t c = text[i];
-        const char* escape = nullptr;
-        switch (c) {
-            case u8'\\':
-                escape = "\\\\";
-                break;
-            case u8'\t':
-                escape = "\\t";
-                break;
-            case u8'\n':
-                escape = "\\n";
-                break;
-            case u8'\r':
-                escape = "\\r";
-                break;
-            case u8',':
-                escape = inList ? "\\," : nullptr;
-                break;
-            default:
-                break;
+void writeHeader(Utf8Writer& out) {
+    for (std::size_t column = 0; column < kSummaryColumns; ++column) {
+        if (column > 0) {
+            out.write('\t');
         }
-        if (escape != nullptr) {
-            out.write(text.substr(run, i - run));
-            out.write(escape[0]);
-            out.write(escape[1]);
-            run = i + 1;
-        }
-    }
-    out.write(text.substr(run));
-}
-
-void writeNumber(Utf8Writer& out, std::uint64_t number) {
-    const std::string digits = std::to_string(number);
-    out.write(std::u8string_view(reinterpret_cast<const char8_t*>(digits.data()), digits.size()));
-}
-
-void writeRow(Utf8Writer& out, const MemberSummary& member) {
-    writeField(out, member.path, false);
-    out.write('\t');
-    writeNumber(out, member.present);
-    out.write('\t');
-    for (std::size_t i = 0; i < member.kinds.size(); ++i) {
-        if (i > 0) {
-            out.write(',');
-        }
-        out.write(memberKindName<char8_t>(member.kinds[i].first));
-        out.write(':');
-        writeNumber(out, member.kinds[i].second);
-    }
-    out.write('\t');
-    writeNumber(out, member.nulls);
-    out.write('\t');
-    if (!member.minNumber.empty()) {
-        out.write(member.minNumber);
-        out.write('\t');
-        out.write(member.maxNumber);
-    } else if (member.hasStrings) {
-        writeNumber(out, member.shortestString);
-        out.write('\t');
-        writeNumber(out, member.longestString);
-    } else {
-        out.write('\t');
-    }
-    out.write('\t');
-    if (member.distinctEstimated) {
-        out.write('~');
-    }
-    writeNumber(out, member.distinct);
-    out.write('\t');
-    for (std::size_t i = 0; i < member.top.size(); ++i) {
-        if (i > 0) {
-            out.write(',');
-        }
-        writeField(out, member.top[i].text, true);
-        if (member.top[i].cut) {
-            out.write(kCutMark);
-        }
-        out.write(':');
-        writeNumber(out, member.top[i].count);
+        out.write(summaryColumnName(static_cast<SummaryColumn>(column)));
     }
     out.write('\n');
+}
+
+void writeRow(Utf8Writer& out, const MemberSummary& member, std::u8string& room) {
+    room.clear();
+    for (std::size_t column = 0; column < kSummaryColumns; ++column) {
+        if (column > 0) {
+            room += u8'\t';
+        }
+        appendSummaryCell(room, member, static_cast<SummaryColumn>(column));
+    }
+    room += u8'\n';
+    out.write(std::u8string_view(room));
 }
 
 template <typename Unit>
@@ -141,9 +72,10 @@ DumpEnd summarise(BasicTextReader<Unit>& text, TextForm form, std::basic_string_
         }
         return end;
     }
-    out.write(kHeader);
+    writeHeader(out);
+    std::u8string room;
     for (std::size_t row = 0; row < summary.members(); ++row) {
-        writeRow(out, summary.summary(row));
+        writeRow(out, summary.summary(row), room);
     }
     out.flush();
     return end;

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
@@ -258,6 +259,19 @@ void FindBar::setPatternError(const QString& error) {
     field_->setToolTip(error.isEmpty() ? kFieldTip : error);
     setCountText(error.isEmpty() ? QString() : QStringLiteral("Invalid pattern"));
     setNothingFound(false);
+}
+
+void FindBar::FindName(const QString& name, NodeStore::Id from) {
+    {
+        // One search for the whole change, not one per option.
+        const QSignalBlocker scope(scope_);
+        const QSignalBlocker matchCase(matchCase_);
+        const QSignalBlocker wholeWord(wholeWord_);
+        const QSignalBlocker regex(regex_);
+        SetOptions({FindScope::Names, true, true, false});
+    }
+    field_->setText(name);
+    find(from, true);
 }
 
 void FindBar::close() {

@@ -70,6 +70,10 @@ public:
     void findPrevious();
     // Escape: the search ends, the tree takes the focus; the selection stays.
     void close();
+    // Finds `name` among the nodes' names from the node `from` on, as a whole word with its
+    // case matched and taken as it is: a member of the summary of records. The field and
+    // the options show the search, so F3 goes on from there.
+    void FindName(const QString& name, NodeStore::Id from);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

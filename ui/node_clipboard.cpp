@@ -59,16 +59,6 @@ bool hasListingLine(const NodeStore& store, NodeStore::Id id) {
     return store.isValue(id) || store.path(id).length > 0;
 }
 
-NodeStore::Id subtreeEnd(const NodeStore& store, NodeStore::Id id) {
-    for (NodeStore::Id node = id; node != NodeStore::kNone; node = store.parent(node)) {
-        const NodeStore::Id parent = store.parent(node);
-        if (store.row(node) + 1 < store.childCount(parent)) {
-            return store.child(parent, store.row(node) + 1);
-        }
-    }
-    return static_cast<NodeStore::Id>(store.size());
-}
-
 QString subtreeListing(const NodeStore& store, NodeStore::Id id, ValueLook look) {
     const NodeStore::Id end = subtreeEnd(store, id);
     QString out;

@@ -25,9 +25,6 @@ bool hasListingLine(const NodeStore& store, NodeStore::Id id);
 // The listing lines of the node and all its descendants, in listing order, one a line, their
 // values shown as `look` says.
 QString subtreeListing(const NodeStore& store, NodeStore::Id id, ValueLook look = ValueLook::Shown);
-// The first node after `id`'s descendants, or the store's size: a node's subtree is the ids
-// from it up to there, since nodes are numbered in document order.
-NodeStore::Id subtreeEnd(const NodeStore& store, NodeStore::Id id);
 
 // Puts `text` on the clipboard with each unpaired surrogate replaced by U+FFFD, which the
 // clipboard would otherwise turn into "?".

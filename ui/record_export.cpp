@@ -4,28 +4,9 @@
 #include <QFileDialog>
 #include <QWidget>
 
-#include "ui/node_clipboard.h"
+#include "model/record_array.h"
 
 namespace tarvo {
-
-namespace {
-
-// Where `path` ends in "[digits]", its length without them; nothing otherwise.
-std::optional<std::size_t> withoutIndex(const QString& path) {
-    if (!path.endsWith(u']')) {
-        return std::nullopt;
-    }
-    qsizetype at = path.size() - 2;
-    while (at >= 0 && path[at].isDigit()) {
-        --at;
-    }
-    if (at < 0 || at == path.size() - 2 || path[at] != u'[') {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(at);
-}
-
-}  // namespace
 
 RecordExport::RecordExport(TTreeView& tree, Document& document, StatusStrip& status,
                            QWidget* window)
@@ -42,27 +23,9 @@ RecordExport::RecordExport(TTreeView& tree, Document& document, StatusStrip& sta
 
 RecordExport::~RecordExport() = default;
 
-std::optional<std::u16string> RecordExport::RecordsArray(const NodeStore& store,
-                                                         NodeStore::Id node) {
-    if (node == NodeStore::kNone) {
-        return std::nullopt;
-    }
-    if (store.childCount(node) > 0) {
-        const QString first = nodePathText(store, store.child(node, 0));
-        if (first.endsWith(QStringLiteral("[0]"))) {
-            return first.first(first.size() - 3).toStdU16String();
-        }
-    }
-    const QString own = nodePathText(store, node);
-    if (const auto length = withoutIndex(own)) {
-        return own.first(static_cast<qsizetype>(*length)).toStdU16String();
-    }
-    return std::nullopt;
-}
-
 void RecordExport::chooseAndExport() {
     const NodeStore::Id node = tree_.Model().idOf(tree_.currentIndex());
-    if (Running() || !RecordsArray(document_.store(), node)) {
+    if (Running() || node == NodeStore::kNone || !recordArrayAt(document_.store(), node)) {
         status_.ShowText(QStringLiteral("The selected node holds no records to export"));
         return;
     }
@@ -74,13 +37,14 @@ void RecordExport::chooseAndExport() {
 }
 
 bool RecordExport::Export(NodeStore::Id node, const QString& target) {
-    const std::optional<std::u16string> array = RecordsArray(document_.store(), node);
+    const std::optional<RecordArray> array =
+        node == NodeStore::kNone ? std::nullopt : recordArrayAt(document_.store(), node);
     std::optional<DocumentSource> source = document_.sourceAgain();
     if (Running() || !array || !source || document_.loading()) {
         status_.ShowText(QStringLiteral("The selected node holds no records to export"));
         return false;
     }
-    running_ = std::make_unique<CsvExport>(std::move(*source), *array, target.toStdString());
+    running_ = std::make_unique<CsvExport>(std::move(*source), array->path, target.toStdString());
     poll_.start();
     showProgress();
     return true;

@@ -16,8 +16,8 @@ class QWidget;
 
 namespace tarvo {
 
-// "Export as CSV…" (Ctrl+Shift+E, and in the tree's menu): writes the records of the selected
-// node, or of the records it is one of, to a CSV file chosen in a save dialog, on a worker,
+// "Export as CSV…" (Ctrl+Shift+E, and in the tree's menu): writes the records the selected
+// node is one of, or holds (see recordArrayAt), to a CSV file chosen in a save dialog, on a worker,
 // with how far it got in the status strip. Escape (Stop) ends it and writes nothing; the
 // status strip says how it went.
 class RecordExport final : public QObject {
@@ -34,10 +34,6 @@ public:
     // False, with the reason in the status strip, when the node has no records or the
     // document cannot be read again.
     bool Export(NodeStore::Id node, const QString& target);
-
-    // The reader's path of the array whose elements are the records of `node`: the array its
-    // children are the elements of, or else the one it is an element of. Nothing when neither.
-    static std::optional<std::u16string> RecordsArray(const NodeStore& store, NodeStore::Id node);
 
 signals:
     void finished();

@@ -155,6 +155,10 @@ void TreeActions::showMenuFor(const QModelIndex& index, const QPoint& at) {
     expand->setEnabled(hasChildren);
     menu.addAction(tr("Collapse all below"), this, on(&TreeActions::collapseAllBelow))
         ->setEnabled(hasChildren);
+    if (!nodeActions_.isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(nodeActions_);
+    }
     if (!documentActions_.isEmpty()) {
         menu.addSeparator();
         menu.addActions(documentActions_);

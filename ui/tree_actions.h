@@ -16,7 +16,7 @@ namespace tarvo {
 // click, or by the Menu key or Shift+F10 at the current node) copies a node's value, name,
 // path (as the reader wrote it, or as jq, a JSON Pointer or JavaScript take it), listing
 // line or whole subtree as listing, and expands or collapses everything below it; below
-// those, the commands on the whole document the window adds.
+// those, the commands on the node and on the whole document the window adds.
 class TreeActions final : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +37,9 @@ public:
     // whose own children exceed it as it is, and says so in a tooltip at the node.
     void expandAllBelow(NodeStore::Id id);
     void collapseAllBelow(NodeStore::Id id);
+    // Adds `action`, a command on the current node such as "Summarise records", that the
+    // window owns and enables, below the expansion commands.
+    void AddNodeAction(QAction* action) { nodeActions_.push_back(action); }
     // Ends the menu with `action`, a command on the whole document, such as Reload, that
     // the window owns and enables.
     void AddDocumentAction(QAction* action) { documentActions_.push_back(action); }
@@ -72,6 +75,7 @@ private:
     NodeStore::Id end_ = 0;
     std::size_t expandLimit_ = kDefaultExpandLimit;
     std::size_t rowsOpened_ = 0;
+    QList<QAction*> nodeActions_;
     QList<QAction*> documentActions_;
 };
 
