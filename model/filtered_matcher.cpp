@@ -80,10 +80,12 @@ FilteredMatcher::FilteredMatcher(std::u16string_view required, FindScope scope)
 }
 
 // A shared name lies outside the bytes the filter reads. In names, the node's searched
-// text is the name alone; in captions, "name:text (kind)", a match may also begin in the
-// name or at the joint and run on into the text, when an end of the two begins the
-// required text. Any other match lies in the text and the fixed pieces, where the filter
-// finds it.
+// text is the name alone. In captions, "name:text (kind)", a match may also begin in the
+// name or at the joint and run on into the text: when the end of the two begins the
+// required text. The filter still finds such a match in the text when the units it looks
+// for all lie after that beginning (the units it looks for are never those of a fixed
+// piece, so they lie in the text). Any other match lies in the text and the fixed pieces,
+// where the filter finds it.
 bool FilteredMatcher::nameMayMatch(const StoredText& name) const {
     const char16_t* fold = caseFoldingTable();
     std::size_t matched = 0;
@@ -110,7 +112,7 @@ bool FilteredMatcher::nameMayMatch(const StoredText& name) const {
             return true;
         }
     }
-    return matched > 0;
+    return matched > filter_.start();
 }
 
 template <typename Visit>

@@ -67,6 +67,9 @@ TEST_F(FilteredMatcherTest, RangesFindWhatNodeByNodeFinds) {
         // A match that runs from a shared name through the joint into the value.
         {u"active:-1", {kBoth}},
         {u"e:-1 (b", {kBoth}},
+        // ...and one whose filtered units lie after the joint, or before it.
+        {u"e:-1", {kBoth}},
+        {u"ve:-1", {kBoth}},
         {u"active:-1", {kBoth, true}},
         {u"ACTIVE:-1", {kBoth, true}},
         {u"e:-", {kBoth, false, false, true}},
