@@ -8,9 +8,28 @@
 namespace tarvo {
 namespace {
 
-// Nodes tested together by the filter: small enough that a block where it hits costs
-// little to read node by node. The stop flag is looked at once a block.
+// Nodes tested together by the filter, and the parts of a block where it hits tested again,
+// so that a text found once every few hundred nodes, in most blocks, is still read only in
+// the parts that hold it. The stop flag is looked at once a block.
 constexpr NodeStore::Id kBlock = 256;
+constexpr NodeStore::Id kPart = 16;
+
+// Calls `visit(start, size)` for the pieces of `pieceSize` nodes (the last may be fewer)
+// that [first, last) falls into, in order or backward, until it returns true; true then.
+template <typename Visit>
+bool forEachPiece(NodeStore::Id first, NodeStore::Id last, NodeStore::Id pieceSize, bool backward,
+                  Visit visit) {
+    const NodeStore::Id total = first < last ? last - first : 0;
+    for (NodeStore::Id done = 0; done < total;) {
+        const NodeStore::Id size = std::min(pieceSize, total - done);
+        const NodeStore::Id start = backward ? last - done - size : first + done;
+        done += size;
+        if (visit(start, size)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // The pieces a value's caption holds besides its name and text, for every kind.
 std::vector<std::u16string_view> fixedCaptionTexts() {
@@ -115,35 +134,37 @@ bool FilteredMatcher::nameMayMatch(const StoredText& name) const {
     return matched > filter_.start();
 }
 
+bool FilteredMatcher::rangeMayMatch(const NodeStore::Snapshot& nodes, Id first, Id last) const {
+    return !filter_.usable() ||
+           nodes.scanTexts(first, last, [this](const unsigned char* bytes, std::size_t length) {
+               return filter_.mayHold(bytes, length);
+           }) != NodeStore::Snapshot::Scan::Finished;
+}
+
 template <typename Visit>
 void FilteredMatcher::visitCandidates(const NodeStore::Snapshot& nodes, Id first, Id last,
                                       bool backward, const std::atomic<bool>& stop,
                                       Visit visit) const {
     const Pass pass(*this, nodes);
     const bool names = pass.anyNameMayMatch();
-    const Id total = first < last ? last - first : 0;
-    for (Id done = 0; done < total;) {
-        const Id size = std::min<Id>(kBlock, total - done);
-        const Id block = backward ? last - done - size : first + done;
-        done += size;
+    forEachPiece(first, last, kBlock, backward, [&](Id block, Id blockSize) {
         if (stop.load(std::memory_order_relaxed)) {
-            return;
+            return true;
         }
-        const bool whole = !filter_.usable() ||
-                           nodes.scanTexts(block, block + size,
-                                           [this](const unsigned char* bytes, std::size_t length) {
-                                               return filter_.mayHold(bytes, length);
-                                           }) != NodeStore::Snapshot::Scan::Finished;
-        if (!whole && !names) {
-            continue;
+        const bool blockHit = rangeMayMatch(nodes, block, block + blockSize);
+        if (!blockHit && !names) {
+            return false;
         }
-        for (Id k = 0; k < size; ++k) {
-            const Id id = backward ? block + size - 1 - k : block + k;
-            if ((whole || pass.nameMayMatch(id)) && visit(id)) {
-                return;
+        return forEachPiece(block, block + blockSize, kPart, backward, [&](Id part, Id size) {
+            const bool hit = blockHit && rangeMayMatch(nodes, part, part + size);
+            if (!hit && !names) {
+                return false;
             }
-        }
-    }
+            return forEachPiece(part, part + size, 1, backward, [&](Id id, Id) {
+                return (hit || pass.nameMayMatch(id)) && visit(id);
+            });
+        });
+    });
 }
 
 FilteredMatcher::Id FilteredMatcher::findForward(const NodeStore::Snapshot& nodes, Id first,

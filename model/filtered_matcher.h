@@ -39,6 +39,8 @@ protected:
 private:
     class Pass;
 
+    // Whether the filter lets a node of [first, last) through.
+    bool rangeMayMatch(const NodeStore::Snapshot& nodes, Id first, Id last) const;
     // Calls `visit(id)` for the nodes of [first, last) that may match, block by block,
     // backward when `backward`; ends early when `visit` returns true or `stop` is set.
     template <typename Visit>
