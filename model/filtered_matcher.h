@@ -15,9 +15,9 @@
 namespace tarvo {
 
 // A matcher that reads node by node only the nodes that may match, given a text that every
-// match holds, ignoring case: a block of nodes is passed over when the quick filter over
-// the raw bytes of its stored texts (text_filter.h) rules the text out and no node of it
-// has a shared name the text may run through. Without such a text every node is read.
+// match holds, ignoring case: a run of nodes is passed over when the quick filter over the
+// raw bytes of their stored texts (text_filter.h) rules the text out, but for the nodes
+// bearing a shared name the text may run through. Without such a text every node is read.
 //
 // The searches over a range look at `stop` once a block of a few hundred nodes.
 class FilteredMatcher : public NodeMatcher {
