@@ -9,10 +9,8 @@
 namespace tarvo {
 namespace {
 
-// Nodes tested together by the filter: small enough that a block where it hits costs
-// little to read node by node. The stop flag is looked at once a block, and every so many
-// units of a long caption: often enough to give up within a fraction of a millisecond.
-constexpr std::uint32_t kBlock = 256;
+// The stop flag is looked at every so many units of a long caption: often enough to give
+// up within a fraction of a millisecond.
 constexpr std::size_t kUnitsBetweenStops = std::size_t{1} << 16;
 
 std::u16string folded(std::u16string_view text) {
@@ -24,35 +22,15 @@ std::u16string folded(std::u16string_view text) {
     return out;
 }
 
-// The pieces a value's caption holds besides its name and text, for every kind.
-std::vector<std::u16string_view> fixedCaptionTexts() {
-    struct Fixed {
-        std::vector<std::u16string_view>& texts;
-        void operator()(const StoredText&) const {}
-        void operator()(std::u16string_view text) const {
-            if (!text.empty()) {
-                texts.push_back(text);
-            }
-        }
-    };
-    std::vector<std::u16string_view> texts;
-    for (const ValueKind kind : {ValueKind::Integer, ValueKind::Float, ValueKind::String,
-                                 ValueKind::Boolean, ValueKind::Null}) {
-        putValueCaption(Fixed{texts}, StoredText{}, StoredText{}, kind);
-    }
-    return texts;
-}
-
 }  // namespace
 
 // In a narrower scope than the caption a match lies within one stored text.
 CaptionSearch::CaptionSearch(std::u16string_view text, FindScope scope)
-    : scope_(scope),
+    : FilteredMatcher(folded(text), scope),
+      scope_(scope),
       fold_(caseFoldingTable()),
       pattern_(folded(text)),
-      failure_(text.size()),
-      filter_(pattern_,
-              scope == FindScope::Both ? fixedCaptionTexts() : std::vector<std::u16string_view>{}) {
+      failure_(text.size()) {
     const char16_t* fold = caseFoldingTable();
     std::uint32_t length = 0;
     for (std::size_t i = 1; i < pattern_.size(); ++i) {
@@ -151,103 +129,6 @@ bool CaptionSearch::matches(const CaptionParts& caption, const std::atomic<bool>
         }
     }
     return false;
-}
-
-// A search in values never reads names, so shared names cannot make a block worth a look.
-bool CaptionSearch::sharedNamesMayMatch(const NodeStore::Snapshot& nodes) const {
-    return filter_.usable() && scope_ != FindScope::Values &&
-           nodes.scanSharedNames([this](const unsigned char* bytes, std::size_t size) {
-               return filter_.mayHold(bytes, size);
-           });
-}
-
-bool CaptionSearch::blockMayMatch(const NodeStore::Snapshot& nodes, Id first, Id last,
-                                  bool namesMayMatch) const {
-    if (!filter_.usable() || (namesMayMatch && nodes.sharesNames(first, last))) {
-        return true;
-    }
-    return nodes.scanTexts(first, last, [this](const unsigned char* bytes, std::size_t size) {
-        return filter_.mayHold(bytes, size);
-    }) != NodeStore::Snapshot::Scan::Finished;
-}
-
-CaptionSearch::Id CaptionSearch::findForward(const NodeStore::Snapshot& nodes, Id first, Id last,
-                                             const std::atomic<bool>& stop) const {
-    const bool names = sharedNamesMayMatch(nodes);
-    for (Id block = first; block < last; block = std::min<Id>(last, block + kBlock)) {
-        const Id blockEnd = std::min<Id>(last, block + kBlock);
-        if (stop.load(std::memory_order_relaxed)) {
-            return NodeStore::kNone;
-        }
-        if (!blockMayMatch(nodes, block, blockEnd, names)) {
-            continue;
-        }
-        for (Id id = block; id < blockEnd; ++id) {
-            if (matches(nodes, id, stop)) {
-                return id;
-            }
-        }
-    }
-    return NodeStore::kNone;
-}
-
-CaptionSearch::Id CaptionSearch::findBackward(const NodeStore::Snapshot& nodes, Id first, Id last,
-                                              const std::atomic<bool>& stop) const {
-    const bool names = sharedNamesMayMatch(nodes);
-    for (Id blockEnd = last; blockEnd > first;
-         blockEnd = blockEnd - std::min<Id>(blockEnd - first, kBlock)) {
-        const Id block = blockEnd - std::min<Id>(blockEnd - first, kBlock);
-        if (stop.load(std::memory_order_relaxed)) {
-            return NodeStore::kNone;
-        }
-        if (!blockMayMatch(nodes, block, blockEnd, names)) {
-            continue;
-        }
-        for (Id id = blockEnd; id > block; --id) {
-            if (matches(nodes, id - 1, stop)) {
-                return id - 1;
-            }
-        }
-    }
-    return NodeStore::kNone;
-}
-
-std::size_t CaptionSearch::count(const NodeStore::Snapshot& nodes, Id first, Id last,
-                                 const std::atomic<bool>& stop) const {
-    const bool names = sharedNamesMayMatch(nodes);
-    std::size_t found = 0;
-    for (Id block = first; block < last; block = std::min<Id>(last, block + kBlock)) {
-        const Id blockEnd = std::min<Id>(last, block + kBlock);
-        if (stop.load(std::memory_order_relaxed)) {
-            return found;
-        }
-        if (!blockMayMatch(nodes, block, blockEnd, names)) {
-            continue;
-        }
-        for (Id id = block; id < blockEnd; ++id) {
-            found += matches(nodes, id, stop);
-        }
-    }
-    return found;
-}
-
-void CaptionSearch::collect(const NodeStore::Snapshot& nodes, Id first, Id last,
-                            const std::atomic<bool>& stop, std::vector<Id>& found) const {
-    const bool names = sharedNamesMayMatch(nodes);
-    for (Id block = first; block < last; block = std::min<Id>(last, block + kBlock)) {
-        const Id blockEnd = std::min<Id>(last, block + kBlock);
-        if (stop.load(std::memory_order_relaxed)) {
-            return;
-        }
-        if (!blockMayMatch(nodes, block, blockEnd, names)) {
-            continue;
-        }
-        for (Id id = block; id < blockEnd; ++id) {
-            if (matches(nodes, id, stop)) {
-                found.push_back(id);
-            }
-        }
-    }
 }
 
 }  // namespace tarvo

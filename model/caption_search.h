@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "model/filtered_matcher.h"
 #include "model/find_options.h"
 #include "model/node_matcher.h"
 #include "model/node_store.h"
 #include "model/searched_text.h"
-#include "model/text_filter.h"
 
 namespace tarvo {
 
@@ -22,11 +22,11 @@ namespace tarvo {
 // unpaired surrogates are units like any other. A caption costs time linear in its length
 // whatever the text (Knuth-Morris-Pratt over the folded units), so no text, however long or
 // repetitive, makes a search quadratic.
-// A stored text is first passed through a quick filter over raw bytes (text_filter.h).
+// Only the nodes that may hold the text are read (filtered_matcher.h).
 //
 // The searches give up as soon as `stop` is set (node_matcher.h), also within long
 // captions.
-class CaptionSearch final : public NodeMatcher {
+class CaptionSearch final : public FilteredMatcher {
 public:
     explicit CaptionSearch(std::u16string_view text, FindScope scope = FindScope::Both);
 
@@ -38,23 +38,7 @@ public:
         return searchedParts(nodes, id, scope_, texts) && matches(texts, stop);
     }
 
-    Id findForward(const NodeStore::Snapshot& nodes, Id first, Id last,
-                   const std::atomic<bool>& stop) const override;
-    Id findBackward(const NodeStore::Snapshot& nodes, Id first, Id last,
-                    const std::atomic<bool>& stop) const override;
-    std::size_t count(const NodeStore::Snapshot& nodes, Id first, Id last,
-                      const std::atomic<bool>& stop) const override;
-    void collect(const NodeStore::Snapshot& nodes, Id first, Id last, const std::atomic<bool>& stop,
-                 std::vector<Id>& found) const override;
-
 private:
-    // Whether a node in [first, last) may match, by the filter over their stored texts;
-    // `namesMayMatch` from sharedNamesMayMatch.
-    bool blockMayMatch(const NodeStore::Snapshot& nodes, Id first, Id last,
-                       bool namesMayMatch) const;
-    // Whether the filter lets any shared name through: then a node with a shared name may
-    // match whatever its own texts hold.
-    bool sharedNamesMayMatch(const NodeStore::Snapshot& nodes) const;
     template <typename Unit>
     bool feed(const Unit* from, const Unit* end, std::size_t& matched) const;
     const unsigned char* skipNarrow(const unsigned char* from, const unsigned char* end) const;
@@ -69,7 +53,6 @@ private:
     std::vector<std::uint32_t> failure_;
     // The one-byte units that fold to the first unit of the text.
     std::array<bool, 256> narrowFirst_{};
-    TextFilter filter_;
 };
 
 }  // namespace tarvo

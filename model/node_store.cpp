@@ -86,8 +86,8 @@ class NodeStore::SharedNames {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
     static constexpr std::size_t kMaxSharedLength = 64;
-    // A search reads every shared name once per pass over a range of nodes (see
-    // Snapshot::scanSharedNames), so they are kept few.
+    // A search may read every shared name once per pass over a range of nodes (see
+    // model/filtered_matcher.h), so they are kept few.
     static constexpr std::uint32_t kMaxNames = 1u << 12;
 
     // The id of `name`, shared from now on if it is new; kNone when it is not shared.

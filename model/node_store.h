@@ -187,8 +187,7 @@ public:
     StoredText name(Id id) const {
         const Node& named = node(id);
         if (named.flags & kSharedNameFlag) {
-            const SharedName& shared = sharedName(sharedNameOf(named, texts(id)));
-            return {textAt(shared.offset), shared.length, false};
+            return sharedNameText(sharedNameOf(named, texts(id)));
         }
         return part(named, texts(id), false);
     }
@@ -204,7 +203,7 @@ public:
     // occupy, in order: `visit(bytes, size)` runs for each until it returns true. Narrow
     // texts take one byte per unit, wide ones two, low byte first. Between texts there may
     // be bytes of no node (the unused end of a chunk, a shared name), never those of a later
-    // node. Shared names are not among them: see scanSharedNames.
+    // node. Shared names are not among them: see sharedNameId.
     // Nothing is visited when a text of these nodes is longer than a chunk: such nodes are
     // read one by one.
     enum class Scan { Finished, Stopped, Unreadable };
@@ -234,28 +233,17 @@ public:
         return Scan::Finished;
     }
 
-    // A value's name may be shared and lie before the texts of its node (sharesNames says
-    // where): the shared names are scanned apart, all of them, as wide texts, each until
-    // `visit` returns true; true then.
-    template <typename Visit>
-    bool scanSharedNames(Visit visit) const {
-        for (std::uint32_t id = 0; id < sharedNames_; ++id) {
-            const SharedName& shared = sharedName(id);
-            if (visit(reinterpret_cast<const unsigned char*>(textAt(shared.offset)),
-                      std::size_t{2} * shared.length)) {
-                return true;
-            }
-        }
-        return false;
+    // A value's name may be shared: kept once, apart from the texts of the nodes that bear
+    // it. The shared names are few and short (see NodeStore::SharedNames), and stored wide.
+    std::uint32_t sharedNameCount() const { return sharedNames_; }
+    // The id of the node's shared name, kNone when its name is its own.
+    std::uint32_t sharedNameId(Id id) const {
+        const Node& named = node(id);
+        return named.flags & kSharedNameFlag ? sharedNameOf(named, texts(id)) : kNone;
     }
-    // Whether a node of [first, last) has a shared name.
-    bool sharesNames(Id first, Id last) const {
-        for (Id id = first; id < last; ++id) {
-            if (node(id).flags & kSharedNameFlag) {
-                return true;
-            }
-        }
-        return false;
+    StoredText sharedNameText(std::uint32_t id) const {
+        const SharedName& shared = sharedName(id);
+        return {textAt(shared.offset), shared.length, false};
     }
 
 private:

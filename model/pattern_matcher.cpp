@@ -5,11 +5,12 @@
 
 #include <string>
 
+#include "model/case_folding.h"
+#include "model/pattern_literal.h"
+
 namespace tarvo {
 namespace {
 
-// The stop flag is looked at once every so many nodes.
-constexpr NodeStore::Id kBlock = 256;
 // Room for the backtracking of compiled patterns: PCRE2's own 32 KiB gives up on a
 // pattern with many alternatives over a long text.
 constexpr std::size_t kJitStackStart = std::size_t{32} << 10;
@@ -45,6 +46,24 @@ std::u16string literal(std::u16string_view text) {
         pattern += unit;
     }
     return pattern;
+}
+
+// A text every match holds, folded. A plain text respecting case is matched unit for unit;
+// otherwise only the pattern's ASCII characters are certain to match no other units than
+// those folding alike.
+std::u16string requiredText(std::u16string_view text, const FindOptions& options) {
+    std::u16string required;
+    if (options.regex) {
+        required = patternLiteral(text);
+    } else if (options.matchCase) {
+        required = text;
+    } else {
+        required = patternLiteral(literal(text));
+    }
+    for (char16_t& unit : required) {
+        unit = foldCase(unit);
+    }
+    return required;
 }
 
 pcre2_code* compile(std::u16string_view pattern, bool matchCase, bool regex) {
@@ -91,7 +110,9 @@ struct PatternMatcher::Code {
 };
 
 PatternMatcher::PatternMatcher(std::u16string_view text, const FindOptions& options)
-    : code_(std::make_unique<Code>()), scope_(options.scope) {
+    : FilteredMatcher(requiredText(text, options), options.scope),
+      code_(std::make_unique<Code>()),
+      scope_(options.scope) {
     std::u16string pattern = options.regex ? std::u16string(text) : literal(text);
     if (options.wholeWord) {
         // The expression must compile on its own, so that its faults are told where the
@@ -136,56 +157,6 @@ bool PatternMatcher::matches(const NodeStore::Snapshot& nodes, Id id,
                              const std::atomic<bool>& stop) const {
     CaptionParts texts;
     return searchedParts(nodes, id, scope_, texts) && matches(texts, stop);
-}
-
-PatternMatcher::Id PatternMatcher::findForward(const NodeStore::Snapshot& nodes, Id first, Id last,
-                                               const std::atomic<bool>& stop) const {
-    for (Id id = first; id < last; ++id) {
-        if ((id - first) % kBlock == 0 && stop.load(std::memory_order_relaxed)) {
-            return NodeStore::kNone;
-        }
-        if (matches(nodes, id, stop)) {
-            return id;
-        }
-    }
-    return NodeStore::kNone;
-}
-
-PatternMatcher::Id PatternMatcher::findBackward(const NodeStore::Snapshot& nodes, Id first, Id last,
-                                                const std::atomic<bool>& stop) const {
-    for (Id id = last; id > first; --id) {
-        if ((last - id) % kBlock == 0 && stop.load(std::memory_order_relaxed)) {
-            return NodeStore::kNone;
-        }
-        if (matches(nodes, id - 1, stop)) {
-            return id - 1;
-        }
-    }
-    return NodeStore::kNone;
-}
-
-std::size_t PatternMatcher::count(const NodeStore::Snapshot& nodes, Id first, Id last,
-                                  const std::atomic<bool>& stop) const {
-    std::size_t found = 0;
-    for (Id id = first; id < last; ++id) {
-        if ((id - first) % kBlock == 0 && stop.load(std::memory_order_relaxed)) {
-            return found;
-        }
-        found += matches(nodes, id, stop);
-    }
-    return found;
-}
-
-void PatternMatcher::collect(const NodeStore::Snapshot& nodes, Id first, Id last,
-                             const std::atomic<bool>& stop, std::vector<Id>& found) const {
-    for (Id id = first; id < last; ++id) {
-        if ((id - first) % kBlock == 0 && stop.load(std::memory_order_relaxed)) {
-            return;
-        }
-        if (matches(nodes, id, stop)) {
-            found.push_back(id);
-        }
-    }
 }
 
 }  // namespace tarvo

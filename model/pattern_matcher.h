@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "model/filtered_matcher.h"
 #include "model/find_options.h"
 #include "model/node_matcher.h"
 
@@ -14,10 +15,10 @@ namespace tarvo {
 // to machine code where the processor allows): a regular expression, or a plain text taken
 // literally, with case respected or ignored (by Unicode's rules) and, for whole words, no
 // letter, digit or "_" just before or after the match. A text's unpaired surrogates match
-// nothing but never stop a search. Every node is read, as no byte filter can tell what a
-// pattern needs, and `stop` is looked at between nodes only: a node's texts are matched
-// whole.
-class PatternMatcher final : public NodeMatcher {
+// nothing but never stop a search. Only the nodes that may hold the pattern's literal text
+// (pattern_literal.h) are read (filtered_matcher.h), and `stop` is looked at between nodes
+// only: a node's texts are matched whole.
+class PatternMatcher final : public FilteredMatcher {
 public:
     // Raises EFindPattern when `text`, taken as `options` say, does not compile.
     PatternMatcher(std::u16string_view text, const FindOptions& options);
@@ -26,14 +27,6 @@ public:
     bool matches(const CaptionParts& texts, const std::atomic<bool>& stop) const override;
     bool matches(const NodeStore::Snapshot& nodes, Id id,
                  const std::atomic<bool>& stop) const override;
-    Id findForward(const NodeStore::Snapshot& nodes, Id first, Id last,
-                   const std::atomic<bool>& stop) const override;
-    Id findBackward(const NodeStore::Snapshot& nodes, Id first, Id last,
-                    const std::atomic<bool>& stop) const override;
-    std::size_t count(const NodeStore::Snapshot& nodes, Id first, Id last,
-                      const std::atomic<bool>& stop) const override;
-    void collect(const NodeStore::Snapshot& nodes, Id first, Id last, const std::atomic<bool>& stop,
-                 std::vector<Id>& found) const override;
 
 private:
     struct Code;

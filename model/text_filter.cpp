@@ -273,6 +273,7 @@ void TextFilter::compareAround(std::u16string_view text,
         ++end;
     }
     compared_ = text.substr(first, std::min(end - first, kCompared));
+    start_ = first;
     length_ = end - first;
     rareAt_ = rare - first;
 }

@@ -28,6 +28,9 @@ public:
     TextFilter(std::u16string_view folded, std::span<const std::u16string_view> fixedTexts);
 
     bool usable() const { return usable_; }
+    // Where in the text the units the filter looks for begin: the units of a match before
+    // this one are never looked at, so they may lie outside the stored texts it reads.
+    std::size_t start() const { return start_; }
     // False only when no stored text within `bytes` can hold a match.
     bool mayHold(const unsigned char* bytes, std::size_t size) const;
 
@@ -64,6 +67,7 @@ private:
     // The run of the text around the rarer unit that is certain to be stored (its start
     // when longer), its length and where in it the rarer unit is.
     std::u16string compared_;
+    std::size_t start_ = 0;
     std::size_t length_ = 0;
     std::size_t rareAt_ = 0;
 };
