@@ -342,12 +342,14 @@ void TForm1::alignControls() {
     const QSize find = FindBar1->sizeHint();
     const int pathHeight = PathBar1->sizeHint().height();
     const int findTop = std::max(0, (top - find.height() - pathHeight - scaled(2)) / 2);
-    const int findWidth = std::min(find.width(), barsWidth);
-    FindBar1->setGeometry(barsLeft, findTop, findWidth, find.height());
+    FindBar1->setGeometry(barsLeft, findTop, std::min(find.width(), barsWidth), find.height());
+    // The view options' button ends the path bar's row: a path field has room to spare.
     QToolButton* view = ViewOptions1->Button();
-    view->setGeometry(barsLeft + findWidth + scaled(4), findTop, view->sizeHint().width(),
-                      find.height());
-    PathBar1->setGeometry(barsLeft, findTop + find.height() + scaled(2), barsWidth, pathHeight);
+    const int viewWidth = view->sizeHint().width();
+    const int pathTop = findTop + find.height() + scaled(2);
+    PathBar1->setGeometry(barsLeft, pathTop, std::max(0, barsWidth - viewWidth - scaled(4)),
+                          pathHeight);
+    view->setGeometry(barsLeft + barsWidth - viewWidth, pathTop, viewWidth, pathHeight);
     Panel2->setGeometry(width() - paneWidth, top, paneWidth, height);
     Splitter1->setGeometry(width() - paneWidth - splitterWidth, top, splitterWidth, height);
     TreeView1->setGeometry(0, top, std::max(0, width() - paneWidth - splitterWidth), height);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,13 +25,19 @@ struct Stopped {};
 // The rows are written in pieces of about this many bytes.
 constexpr std::size_t kWriteSize = std::size_t{1} << 20;
 
-// A file of this process's own, closed and removed unless kept.
+// A new file beside another, closed and removed unless kept. It is made as any file the
+// user saves is, readable as the umask allows, since it becomes the file saved.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& beside) : path_(beside + ".XXXXXX") {
-        fd_ = ::mkstemp(path_.data());
-        if (fd_ < 0) {
-            raise("Cannot create a file beside");
+    explicit TemporaryFile(const std::string& beside) {
+        static std::atomic<unsigned> made{0};
+        for (int attempt = 0; fd_ < 0; ++attempt) {
+            path_ = beside + ".part-" + std::to_string(::getpid()) + "-" +
+                    std::to_string(made.fetch_add(1, std::memory_order_relaxed));
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_ < 0 && (errno != EEXIST || attempt == 100)) {
+                raise("Cannot create the file");
+            }
         }
     }
     ~TemporaryFile() {
