@@ -20,23 +20,8 @@ template <typename Unit, typename Read>
 void readText(BlockFeed feed, TextForm form, DumpEnd& end, Read read) {
     using TextReader =
         std::conditional_t<std::is_same_v<Unit, char16_t>, TStreamReader, TUtf8StreamReader>;
-    try {
-        TextReader text(std::move(feed));
-        BasicJsonTextReader<Unit> json(text, form);
-        try {
-            read(json);
-        } catch (const Exception&) {
-            noteFailedLines(end, json.Failures());
-            throw;
-        }
-        noteFailedLines(end, json.Failures());
-    } catch (const EEncodingError& e) {
-        end.status = 2;
-        end.message = encodingErrorText(e);
-    } catch (const Exception& e) {
-        end.status = 2;
-        end.message = e.what();
-    }
+    TextReader text(std::move(feed));
+    readJsonText(text, form, end, read);
 }
 
 template <typename Unit>

@@ -48,24 +48,11 @@ DumpEnd summarise(BasicTextReader<Unit>& text, TextForm form, std::basic_string_
     RecordSummary summary;
     RecordSummarySink<Unit> sink(summary, path);
     DumpEnd end;
-    try {
-        BasicJsonTextReader<Unit> json(text, form);
-        try {
-            // The summary keeps no captions: its own limits bound what it keeps.
-            walkTokens(json, sink, WalkLimits{std::numeric_limits<std::size_t>::max()});
-            end.message = walkEndNotice(walkEndOf(json));
-        } catch (const Exception&) {
-            noteFailedLines(end, json.Failures());
-            throw;
-        }
-        noteFailedLines(end, json.Failures());
-    } catch (const EEncodingError& e) {
-        end.status = 2;
-        end.message = encodingErrorText(e);
-    } catch (const Exception& e) {
-        end.status = 2;
-        end.message = e.what();
-    }
+    readJsonText(text, form, end, [&](BasicJsonTextReader<Unit>& json) {
+        // The summary keeps no captions: its own limits bound what it keeps.
+        walkTokens(json, sink, WalkLimits{std::numeric_limits<std::size_t>::max()});
+        end.message = walkEndNotice(walkEndOf(json));
+    });
     if (summary.records() == 0) {
         if (end.status == 0) {
             end = DumpEnd(1, noRecordsText(arrayPath, "summarise"));

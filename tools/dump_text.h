@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "convert/token_walk.h"
+#include "platform/error_text.h"
+#include "platform/exception.h"
 #include "platform/json/json_reader.h"
 #include "platform/text/block_feed.h"
 #include "platform/text/utf8_writer.h"
@@ -46,6 +48,28 @@ extern template DumpEnd dumpJson(TUtf8JsonReader& json, DumpLook look, Utf8Write
 
 // Tells in `end` the lines of a text read as records that failed.
 void noteFailedLines(DumpEnd& end, const RecordFailures& failures);
+
+// Runs `read(json)` over a JSON reader of `text`, read as `form` says. A failure ends in `end`,
+// status 2 and its message; the lines that failed, read as records, are told in `end` too.
+template <typename Unit, typename Read>
+void readJsonText(BasicTextReader<Unit>& text, TextForm form, DumpEnd& end, Read read) {
+    try {
+        BasicJsonTextReader<Unit> json(text, form);
+        try {
+            read(json);
+        } catch (const Exception&) {
+            noteFailedLines(end, json.Failures());
+            throw;
+        }
+        noteFailedLines(end, json.Failures());
+    } catch (const EEncodingError& e) {
+        end.status = 2;
+        end.message = encodingErrorText(e);
+    } catch (const Exception& e) {
+        end.status = 2;
+        end.message = e.what();
+    }
+}
 
 // Dumps `json` as dumpJson does, and tells the lines that failed when it reads records,
 // which make the status 1.
