@@ -202,6 +202,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     addAction(ReloadAction);
     treeActions->AddDocumentAction(ReloadAction);
     treeActions->AddDocumentAction(FollowAction);
+    JsonCopy1 = new JsonCopy(*TreeView1, *document_, *StatusStrip1, this);
+    treeActions->AddDocumentAction(JsonCopy1->Action());
     RecordExport1 = new RecordExport(*TreeView1, *document_, *StatusStrip1, this);
     treeActions->AddDocumentAction(RecordExport1->Action());
     treeActions->AddDocumentAction(ViewOptions1->ValuesAsWrittenAction());
@@ -374,6 +376,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape && Walking()) {
             runHandler(this, [this] { stopLoad(); });
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && JsonCopy1->Running()) {
+            JsonCopy1->Stop();
             return true;
         }
         if (key->key() == Qt::Key_Escape && RecordExport1->Running()) {

@@ -15,6 +15,7 @@
 #include "ui/controls.h"
 #include "ui/find_bar.h"
 #include "ui/image_list.h"
+#include "ui/json_copy.h"
 #include "ui/match_filter.h"
 #include "ui/memo.h"
 #include "ui/path_bar.h"
@@ -53,6 +54,8 @@ public:
     PathBar* PathBar1;  // in the top bar, under the find bar
     // Its button in the top bar, right of the find bar; its commands also in the tree's menu.
     ViewOptions* ViewOptions1;
+    // Ctrl+Alt+C and the tree's menu; Escape stops it.
+    JsonCopy* JsonCopy1;
     // Ctrl+Shift+E and the tree's menu; its progress in the status strip, Escape stops it.
     RecordExport* RecordExport1;
     // Shows only the find's matches in the tree and the listing, as the find bar asks.

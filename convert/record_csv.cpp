@@ -2,72 +2,11 @@
 
 #include <utility>
 
-#include "platform/text/utf8.h"
+#include "convert/json_text.h"
 
 namespace tarvo {
 
 namespace {
-
-void appendText(std::string& out, std::u16string_view text) {
-    appendUtf8(out, text);
-}
-
-void appendText(std::string& out, std::u8string_view text) {
-    out.append(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
-// `text` in double quotes, escaped as JSON escapes it.
-template <typename Unit>
-void appendJsonString(std::string& out, std::basic_string_view<Unit> text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string utf8;
-    appendText(utf8, text);
-    out += '"';
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (byte < 0x20) {
-                    out += "\\u00";
-                    out += kHex[byte >> 4];
-                    out += kHex[byte & 15];
-                } else {
-                    out += c;
-                }
-                break;
-        }
-    }
-    out += '"';
-}
-
-bool isScalar(TJsonToken token) {
-    switch (token) {
-        case TJsonToken::Integer:
-        case TJsonToken::Float:
-        case TJsonToken::String:
-        case TJsonToken::Boolean:
-        case TJsonToken::Null:
-        case TJsonToken::Undefined:
-            return true;
-        default:
-            return false;
-    }
-}
 
 // Reads the records of one text and hands out their fields: `field(path, text)` for each
 // member, then `end()` after each record. Nesting is followed on stacks of its own, so a
@@ -104,9 +43,9 @@ public:
                 found = true;
                 recordDepth = depth + 1;
             }
-            if (opens(token)) {
+            if (opensContainer(token)) {
                 ++depth;
-            } else if (closes(token) && depth > 0) {
+            } else if (closesContainer(token) && depth > 0) {
                 --depth;
             }
         }
@@ -115,24 +54,7 @@ public:
 private:
     static constexpr std::size_t kNoDepth = static_cast<std::size_t>(-1);
 
-    static bool opens(TJsonToken token) {
-        return token == TJsonToken::StartObject || token == TJsonToken::StartArray ||
-               token == TJsonToken::StartConstructor;
-    }
-    static bool closes(TJsonToken token) {
-        return token == TJsonToken::EndObject || token == TJsonToken::EndArray ||
-               token == TJsonToken::EndConstructor;
-    }
-
-    // The next token that is no comment.
-    bool next() {
-        while (reader_.Read()) {
-            if (reader_.TokenType() != TJsonToken::Comment) {
-                return true;
-            }
-        }
-        return false;
-    }
+    bool next() { return nextToken(reader_); }
 
     // Reads the record starting with `token`; false when the text ended inside it.
     template <typename Field>
@@ -158,7 +80,7 @@ private:
                 continue;
             }
             path.resize(prefixes.back());
-            appendText(path, reader_.Value().AsString());
+            appendAsUtf8(path, reader_.Value().AsString());
             if (!next()) {
                 return false;
             }
@@ -187,76 +109,15 @@ private:
             case TJsonToken::Undefined:
                 return true;
             case TJsonToken::String:
-                appendText(text, reader_.Value().AsString());
+                appendAsUtf8(text, reader_.Value().AsString());
                 return true;
             case TJsonToken::StartArray:
             case TJsonToken::StartConstructor:
             case TJsonToken::StartObject:
-                return appendJson(token, text);
+                return appendJsonText(reader_, token, text);
             default:
-                appendText(text, reader_.Written());
+                appendAsUtf8(text, reader_.Written());
                 return true;
-        }
-    }
-
-    // The JSON text of the container starting with `token`, to its end; false when the text
-    // ended first.
-    bool appendJson(TJsonToken token, std::string& out) {
-        // For each container open: whether a value was written in it yet.
-        std::vector<char> written;
-        for (;;) {
-            if (opens(token)) {
-                if (token == TJsonToken::StartObject) {
-                    out += '{';
-                } else if (token == TJsonToken::StartArray) {
-                    out += '[';
-                } else {
-                    out += "new ";
-                    appendText(out, reader_.Value().AsString());
-                    out += '(';
-                }
-                written.push_back(0);
-            } else if (closes(token)) {
-                out += token == TJsonToken::EndObject  ? '}'
-                       : token == TJsonToken::EndArray ? ']'
-                                                       : ')';
-                written.pop_back();
-                if (written.empty()) {
-                    return true;
-                }
-            } else if (token == TJsonToken::PropertyName) {
-                if (std::exchange(written.back(), char{1}) != 0) {
-                    out += ',';
-                }
-                appendJsonString(out, reader_.Value().AsString());
-                out += ':';
-                if (!next()) {
-                    return false;
-                }
-                token = reader_.TokenType();
-                continue;
-            } else if (isScalar(token)) {
-                appendScalarJson(token, out);
-            }
-            if (!next()) {
-                return false;
-            }
-            token = reader_.TokenType();
-            // A value inside an array or constructor follows a comma after the first.
-            if (!written.empty() && !closes(token) && token != TJsonToken::PropertyName &&
-                std::exchange(written.back(), char{1}) != 0) {
-                out += ',';
-            }
-        }
-    }
-
-    void appendScalarJson(TJsonToken token, std::string& out) {
-        if (token == TJsonToken::String) {
-            appendJsonString(out, reader_.Value().AsString());
-        } else if (token == TJsonToken::Undefined) {
-            out += "null";
-        } else {
-            appendText(out, reader_.Written());
         }
     }
 

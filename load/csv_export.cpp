@@ -12,8 +12,7 @@
 #include <utility>
 
 #include "convert/record_csv.h"
-#include "platform/text/stream_reader.h"
-#include "platform/text/string_reader.h"
+#include "load/source_text.h"
 
 namespace tarvo {
 
@@ -84,13 +83,6 @@ private:
     bool kept_ = false;
 };
 
-std::unique_ptr<TTextReader> textOf(const DocumentSource& source) {
-    if (!source.isFile) {
-        return std::make_unique<TStringReader>(source.pasted);
-    }
-    return std::make_unique<TStreamReader>(source.spool ? source.spool->path() : source.fileName);
-}
-
 }  // namespace
 
 CsvExport::CsvExport(DocumentSource source, std::u16string arrayPath, std::string target)
@@ -113,7 +105,7 @@ void CsvExport::run() {
     try {
         RecordTable table;
         {
-            const std::unique_ptr<TTextReader> text = textOf(source_);
+            const std::unique_ptr<TTextReader> text = sourceText(source_);
             TJsonTextReader json(*text, source_.form);
             if (!table.readColumns<char16_t>(json, arrayPath_, source_.form, tick)) {
                 throw Exception("The node's children are no records");
@@ -123,7 +115,7 @@ void CsvExport::run() {
         TemporaryFile file(target_);
         std::string lines;
         appendCsvLine(lines, table.columns());
-        const std::unique_ptr<TTextReader> text = textOf(source_);
+        const std::unique_ptr<TTextReader> text = sourceText(source_);
         TJsonTextReader json(*text, source_.form);
         table.readRows<char16_t>(json, arrayPath_, source_.form,
                                  [&](const RecordTable::Row& row, std::uint64_t record) {

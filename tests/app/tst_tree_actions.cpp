@@ -70,6 +70,8 @@ private slots:
     void keysOpenTheMenuAtTheCurrentNode_data();
     void keysOpenTheMenuAtTheCurrentNode();
     void unpairedSurrogatesBecomeReplacementCharacters();
+    void copyAsJson_data();
+    void copyAsJson();
     void expandAndCollapseAllBelow();
     void expansionStopsAtTheLimit();
     void asteriskExpandsAllBelowInSlices_data();
@@ -449,6 +451,36 @@ void TreeActionsTest::unpairedSurrogatesBecomeReplacementCharacters() {
     memo->selectAll();
     memo->copy();
     QCOMPARE(QGuiApplication::clipboard()->text(), "s = " + expected + " (string)");
+}
+
+void TreeActionsTest::copyAsJson_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("json");
+    QTest::newRow("an object, its arrays whole") << "data[0].items[1]"
+                                                 << R"({"total":7,"paid":true,"note":null})";
+    QTest::newRow("the root") << "JSON"
+                              << R"({"city":"Stockholm","data":[{"items":[0,{"total":7,)"
+                                 R"("paid":true,"note":null}]}],"list":[1,2,3,4,5,6,7,8,9,)"
+                                 R"(10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25],"end":)"
+                                 R"({"x":1}})";
+    QTest::newRow("a string") << "city:Stockholm (string)"
+                              << R"("Stockholm")";
+    QTest::newRow("a boolean") << "paid:-1 (bool)"
+                               << "true";
+}
+
+// Ctrl+Alt+C copies the selected node's JSON text, read from the document again.
+void TreeActionsTest::copyAsJson() {
+    QFETCH(QString, caption);
+    QFETCH(QString, json);
+    load(kItems);
+    TTreeView* tree = form_->TreeView1;
+    tree->setFocus();
+    tree->setCurrentIndex(indexOf(caption));
+    QGuiApplication::clipboard()->setText("before");
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->JsonCopy1->Running(), 10000);
+    QCOMPARE(QGuiApplication::clipboard()->text(), json);
 }
 
 // Expanding and collapsing a subtree of many objects goes on a slice at a time and ends
