@@ -6,6 +6,8 @@
 //   first_node_s  from the start of the file read to the tree's first paint showing nodes
 //   peak_mb    the process's peak resident memory
 //   base_mb    resident memory with the empty window shown, before the load
+//   private_mb the highest anonymous resident memory (RssAnon: what no file backs) seen
+//              during the load and at its end, looked at every 20 ms
 //   open_ms    the click itself: entering the busy state and starting the worker that
 //              reads the file
 //   stall_ms   the longest gap between turns of the event loop during the walk
@@ -120,6 +122,8 @@ public:
         longestEventNs_ = 0;
         lastEventNs_ = 0;
         frames_ = 0;
+        privateSampledNs_ = 0;
+        peakPrivateMb_ = 0;
         watching_ = true;
         clock_.start();
         ticker_.start();
@@ -144,6 +148,10 @@ public:
         return QStringLiteral("%1ms:%2").arg(longestEventNs_ / 1e6).arg(longestEvent_);
     }
     int frames() const { return frames_; }
+    double peakPrivateMb() {
+        samplePrivate();
+        return peakPrivateMb_;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -186,9 +194,15 @@ private:
     }
     void tick() {
         if (finishedNs_ < 0) {
-            noteGap(clock_.nsecsElapsed());
+            const qint64 now = clock_.nsecsElapsed();
+            noteGap(now);
+            if (now - privateSampledNs_ >= kPrivateSampleNs) {
+                samplePrivate();
+                privateSampledNs_ = now;
+            }
         }
     }
+    void samplePrivate() { peakPrivateMb_ = std::max(peakPrivateMb_, statusMegabytes("RssAnon")); }
     // The longest stretch from one dispatched event to the next, named by the first: what
     // the longest turn spent its time on.
     void noteEvent(QObject* watched, QEvent* event) {
@@ -232,6 +246,9 @@ private:
     qint64 lastTickCpuNs_ = 0;
     qint64 longestGapCpuNs_ = 0;
     int frames_ = 0;
+    static constexpr qint64 kPrivateSampleNs = 20'000'000;
+    qint64 privateSampledNs_ = 0;
+    double peakPrivateMb_ = 0;
 };
 
 // About 1 KB of typical API output.
@@ -491,12 +508,13 @@ int benchFile(TForm1& form, const std::string& fileName, const QString& filterTe
     watch.run([&] { form.openFile(fileName); });
     const double loadCpu = processCpuSeconds() - cpu;
     std::printf(
-        "seconds=%.3f paint_s=%.3f first_node_s=%.3f peak_mb=%.1f base_mb=%.1f open_ms=%.1f "
-        "stall_ms=%.1f stall_cpu_ms=%.1f stall_end_s=%.3f stall_in=%s frames=%d nodes=%zu lines=%d",
+        "seconds=%.3f paint_s=%.3f first_node_s=%.3f peak_mb=%.1f base_mb=%.1f private_mb=%.1f "
+        "open_ms=%.1f stall_ms=%.1f stall_cpu_ms=%.1f stall_end_s=%.3f stall_in=%s frames=%d "
+        "nodes=%zu lines=%d",
         watch.seconds(), watch.paintSeconds(), watch.firstNodeSeconds(), statusMegabytes("VmHWM"),
-        baseMb, watch.startMs(), watch.longestGapMs(), watch.longestGapCpuMs(),
-        watch.longestGapEndSeconds(), qPrintable(watch.longestEvent()), watch.frames(),
-        form.TreeView1->Items().Count(), form.Memo1->Lines().Count());
+        baseMb, watch.peakPrivateMb(), watch.startMs(), watch.longestGapMs(),
+        watch.longestGapCpuMs(), watch.longestGapEndSeconds(), qPrintable(watch.longestEvent()),
+        watch.frames(), form.TreeView1->Items().Count(), form.Memo1->Lines().Count());
     qApp->removeEventFilter(&watch);
     if (figures == Figures::LoadOnly) {
         std::printf("\n");
