@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "convert/node_texts.h"
@@ -43,8 +44,12 @@ class WrittenValues {
 public:
     explicit WrittenValues(const NodeStore& store) : store_(store) {}
     bool isValue(NodeStore::Id id) const { return store_.isValue(id); }
-    StoredText name(NodeStore::Id id) const { return store_.name(id); }
-    StoredText text(NodeStore::Id id) const { return store_.written(id); }
+    std::u16string name(NodeStore::Id id) const {
+        std::u16string out;
+        store_.name(id).appendTo(out);
+        return out;
+    }
+    std::u16string text(NodeStore::Id id) const { return store_.written(id); }
     ValueKind kind(NodeStore::Id id) const { return store_.kind(id); }
     StoredText objectCaption(NodeStore::Id id) const { return store_.objectCaption(id); }
     StoredText path(NodeStore::Id id) const { return store_.path(id); }

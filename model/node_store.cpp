@@ -161,13 +161,10 @@ NodeStore::NodeStore()
     : supply_(std::make_shared<ChunkSupply>()),
       texts_(std::make_unique<Arena<char16_t>>()),
       children_(std::make_unique<Arena<Id>>()),
-      names_(std::make_unique<SharedNames>()),
-      writtenTexts_(std::make_unique<Arena<char16_t>>()) {
+      names_(std::make_unique<SharedNames>()) {
     nodes_.setSupply(supply_.get());
     texts_->setSupply(supply_.get());
     children_->setSupply(supply_.get());
-    written_.setSupply(supply_.get());
-    writtenTexts_->setSupply(supply_.get());
 }
 NodeStore::~NodeStore() = default;
 
@@ -181,26 +178,22 @@ NodeStore::Id NodeStore::addObject(Id parent, std::u16string_view caption,
 
 NodeStore::Id NodeStore::addValue(Id parent, std::u16string_view name, std::u16string_view text,
                                   ValueKind kind, std::u16string_view written) {
-    const auto bits = static_cast<std::uint8_t>(kValueFlag | kindBits(kind));
+    auto bits = static_cast<std::uint8_t>(kValueFlag | kindBits(kind));
+    text_layout::WrittenTail tail;
+    const bool differs = !written.empty() && keepsWrittenText(kind) && written != text;
+    if (differs) {
+        const auto kept = static_cast<std::size_t>(
+            std::mismatch(text.begin(), text.end(), written.begin(), written.end()).first -
+            text.begin());
+        tail = {static_cast<std::uint32_t>(kept), written.substr(kept)};
+        bits = static_cast<std::uint8_t>(bits | kWrittenFlag);
+    }
     const std::uint32_t shared = names_->find(name, *texts_);
-    const Id id = shared == SharedNames::kNone
-                      ? append(parent, name, text, bits, kindIcon(kind))
-                      : append(parent, {}, text, static_cast<std::uint8_t>(bits | kSharedNameFlag),
-                               kindIcon(kind), shared);
-    if (!written.empty() && keepsWrittenText(kind) && written != text) {
-        keepWritten(id, written);
+    if (shared == SharedNames::kNone) {
+        return append(parent, name, text, bits, kindIcon(kind), kNone, differs ? &tail : nullptr);
     }
-    return id;
-}
-
-void NodeStore::keepWritten(Id id, std::u16string_view written) {
-    if (!fitsNarrow(written) || written.size() > kMaxLength) {
-        throw Exception("A number's text is not one the tree can keep");
-    }
-    const std::uint32_t offset = writtenTexts_->allocate((written.size() + 1) / 2);
-    auto* bytes = reinterpret_cast<unsigned char*>(writtenTexts_->at(offset));
-    std::copy(written.begin(), written.end(), bytes);
-    written_.push_back({id, offset, static_cast<std::uint32_t>(written.size())});
+    return append(parent, {}, text, static_cast<std::uint8_t>(bits | kSharedNameFlag),
+                  kindIcon(kind), shared, differs ? &tail : nullptr);
 }
 
 NodeStore::Id NodeStore::addValue(Id parent, ValueBlock block, ValueKind kind) {
@@ -222,17 +215,20 @@ void NodeStore::checkRoom(Id parent) const {
 }
 
 NodeStore::Id NodeStore::append(Id parent, std::u16string_view first, std::u16string_view second,
-                                std::uint8_t flags, int icon, std::uint32_t sharedName) {
+                                std::uint8_t flags, int icon, std::uint32_t sharedName,
+                                const text_layout::WrittenTail* tail) {
     checkRoom(parent);
     const std::uint64_t length1 = sharedName == kNone ? first.size() : sharedName;
-    if (length1 > kMaxLength || second.size() > kMaxLength) {
+    if (length1 > kMaxLength || second.size() > kMaxLength ||
+        (tail != nullptr && tail->rest.size() > kMaxLength)) {
         throw Exception("The tree has no room for more nodes");
     }
-    const bool narrow = fitsNarrow(first) && fitsNarrow(second);
+    const bool narrow =
+        fitsNarrow(first) && fitsNarrow(second) && (tail == nullptr || fitsNarrow(tail->rest));
     const auto lengthOrName = static_cast<std::uint32_t>(length1);
     const std::uint32_t offset =
-        texts_->allocate(text_layout::blockUnits(lengthOrName, first, second, narrow));
-    text_layout::writeBlock(texts_->at(offset), lengthOrName, first, second, narrow);
+        texts_->allocate(text_layout::blockUnits(lengthOrName, first, second, narrow, tail));
+    text_layout::writeBlock(texts_->at(offset), lengthOrName, first, second, narrow, tail);
     return link(parent, offset, static_cast<std::uint8_t>(flags | (narrow ? kNarrowFlag : 0)),
                 icon);
 }
@@ -361,8 +357,6 @@ void NodeStore::clear() {
     texts_->clear();
     children_->clear();
     names_->clear();
-    written_.clear();
-    writtenTexts_->clear();
     freeChildBlocks_.clear();
     supply_->clear();
 }
@@ -423,19 +417,39 @@ std::uint32_t NodeStore::sharedNameOf(const Node& node, const char16_t* block) {
     return shared;
 }
 
-std::uint64_t NodeStore::blockUnits(const Node& node, const char16_t* block) {
+namespace {
+
+// Where a node's block ends, or, with `tail`, where its written tail's texts begin, its
+// kept length and rest's length read into `kept` and `rest`.
+template <typename Unit>
+const Unit* blockEnd(const char16_t* block, bool sharedName, bool written, std::uint32_t& kept,
+                     std::uint32_t& rest) {
     std::uint32_t length1 = 0;
     std::uint32_t length2 = 0;
-    if (node.flags & kNarrowFlag) {
-        const unsigned char* texts = readLengths<unsigned char>(block, length1, length2);
-        const auto* start = reinterpret_cast<const unsigned char*>(block);
-        const std::uint64_t bytes = static_cast<std::uint64_t>(texts - start) +
-                                    (node.flags & kSharedNameFlag ? 0 : length1) + length2;
-        return (bytes + 1) / 2;
+    const Unit* end =
+        readLengths<Unit>(block, length1, length2) + (sharedName ? 0 : length1) + length2;
+    kept = rest = 0;
+    if (written) {
+        end = getLength(getLength(end, kept), rest);
     }
-    const char16_t* texts = readLengths<char16_t>(block, length1, length2);
-    return static_cast<std::uint64_t>(texts - block) +
-           (node.flags & kSharedNameFlag ? 0 : length1) + length2;
+    return end;
+}
+
+}  // namespace
+
+std::uint64_t NodeStore::blockUnits(const Node& node, const char16_t* block) {
+    std::uint32_t kept = 0;
+    std::uint32_t rest = 0;
+    const bool shared = node.flags & kSharedNameFlag;
+    const bool written = node.flags & kWrittenFlag;
+    if (node.flags & kNarrowFlag) {
+        const auto* start = reinterpret_cast<const unsigned char*>(block);
+        const unsigned char* end = blockEnd<unsigned char>(block, shared, written, kept, rest);
+        return (static_cast<std::uint64_t>(end - start) + rest + 1) / 2;
+    }
+    return static_cast<std::uint64_t>(blockEnd<char16_t>(block, shared, written, kept, rest) -
+                                      block) +
+           rest;
 }
 
 StoredText NodeStore::name(Id id) const {
@@ -449,32 +463,30 @@ StoredText NodeStore::text(Id id) const {
     return part(nodes_[id], true);
 }
 
-StoredText NodeStore::written(Id id) const {
+std::u16string NodeStore::written(Id id) const {
     const Node& node = nodes_[id];
-    const auto kind = static_cast<ValueKind>(node.flags >> kKindShift);
-    if (keepsWrittenText(kind) && !written_.empty()) {
-        // Ids only grow, so the texts kept are in id order.
-        std::size_t low = 0;
-        std::size_t high = written_.size();
-        while (low < high) {
-            const std::size_t middle = low + (high - low) / 2;
-            if (written_[middle].node < id) {
-                low = middle + 1;
-            } else {
-                high = middle;
-            }
-        }
-        if (low < written_.size() && written_[low].node == id) {
-            return {writtenTexts_->at(written_[low].offset), written_[low].length, true};
-        }
+    std::u16string text;
+    part(node, true).appendTo(text);
+    if (kindOf(node) == ValueKind::Boolean) {
+        return std::u16string(writtenBoolean(text));
     }
-    if (kind == ValueKind::Boolean) {
-        std::u16string text;
-        part(node, true).appendTo(text);
-        const std::u16string_view literal = writtenBoolean(text);
-        return {literal.data(), static_cast<std::uint32_t>(literal.size()), false};
+    if (!(node.flags & kWrittenFlag)) {
+        return text;
     }
-    return part(node, true);
+    const char16_t* block = texts_->at(node.offset);
+    const bool shared = node.flags & kSharedNameFlag;
+    std::uint32_t kept = 0;
+    std::uint32_t rest = 0;
+    if (node.flags & kNarrowFlag) {
+        const unsigned char* tail = blockEnd<unsigned char>(block, shared, true, kept, rest);
+        text.resize(std::min<std::size_t>(text.size(), kept));
+        text.append(tail, tail + rest);
+    } else {
+        const char16_t* tail = blockEnd<char16_t>(block, shared, true, kept, rest);
+        text.resize(std::min<std::size_t>(text.size(), kept));
+        text.append(tail, rest);
+    }
+    return text;
 }
 
 StoredText NodeStore::objectCaption(Id id) const {

@@ -12,6 +12,7 @@
 #include "convert/node_texts.h"
 #include "model/chunk_supply.h"
 #include "model/chunked_array.h"
+#include "model/text_layout.h"
 #include "model/value_block.h"
 
 namespace tarvo {
@@ -79,8 +80,8 @@ public:
     StoredText text(Id id) const;  // without the kind suffix
     // The value as the document writes it: a number's literal ("0x1F", "1.50"), "true",
     // "false", "null", a string's text.
-    StoredText written(Id id) const;
-    ValueKind kind(Id id) const { return static_cast<ValueKind>(nodes_[id].flags >> kKindShift); }
+    std::u16string written(Id id) const;
+    ValueKind kind(Id id) const { return kindOf(nodes_[id]); }
     // An object node's parts.
     StoredText objectCaption(Id id) const;
     StoredText path(Id id) const;
@@ -99,6 +100,9 @@ private:
     static constexpr std::uint8_t kOwnPathFlag = 4;
     static constexpr std::uint8_t kSharedNameFlag = 8;
     static constexpr int kKindShift = 4;
+    static constexpr std::uint8_t kKindMask = 7;
+    // A value whose block ends with the tail of how the document writes it (text_layout.h).
+    static constexpr std::uint8_t kWrittenFlag = 128;
 
     // The node's block in the arena, at `offset` in 2-byte units, holds two lengths (one
     // byte or unit each when short) and then the texts: a value's name (or, in place of its
@@ -126,20 +130,17 @@ private:
         std::uint32_t offset;
         std::uint32_t length;
     };
-    // A number's text as written, where it differs from its value text, in writtenTexts_.
-    struct WrittenText {
-        Id node;
-        std::uint32_t offset;
-        std::uint32_t length;
-    };
 
+    static ValueKind kindOf(const Node& node) {
+        return static_cast<ValueKind>((node.flags >> kKindShift) & kKindMask);
+    }
     static std::uint8_t kindBits(ValueKind kind) {
         return static_cast<std::uint8_t>(static_cast<std::uint8_t>(kind) << kKindShift);
     }
     void checkRoom(Id parent) const;
-    void keepWritten(Id id, std::u16string_view written);
     Id append(Id parent, std::u16string_view first, std::u16string_view second, std::uint8_t flags,
-              int icon, std::uint32_t sharedName = kNone);
+              int icon, std::uint32_t sharedName = kNone,
+              const text_layout::WrittenTail* tail = nullptr);
     // Makes the node whose block is at `offset` the last child of `parent`.
     Id link(Id parent, std::uint32_t offset, std::uint8_t flags, int icon);
     void appendChild(Id parent, Id id);
@@ -160,9 +161,6 @@ private:
     std::unique_ptr<Arena<char16_t>> texts_;
     std::unique_ptr<Arena<Id>> children_;
     std::unique_ptr<SharedNames> names_;
-    // By node, in id order; one byte a character, numbers being ASCII.
-    ChunkedArray<WrittenText> written_;
-    std::unique_ptr<Arena<char16_t>> writtenTexts_;
     // Child blocks left by lists that moved to a bigger one, by size: the next list to
     // grow through that size takes one.
     std::vector<std::uint32_t> freeChildBlocks_;
@@ -192,7 +190,7 @@ public:
         return part(named, texts(id), false);
     }
     StoredText text(Id id) const { return part(node(id), texts(id), true); }
-    ValueKind kind(Id id) const { return static_cast<ValueKind>(node(id).flags >> kKindShift); }
+    ValueKind kind(Id id) const { return kindOf(node(id)); }
     StoredText objectCaption(Id id) const { return part(node(id), texts(id), false); }
     StoredText path(Id id) const {
         const Node& object = node(id);

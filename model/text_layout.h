@@ -56,33 +56,62 @@ inline bool fitsNarrow(std::u16string_view text) {
     return any < 256;
 }
 
+// A value written otherwise than its text shows it, kept after the texts as what differs:
+// how many of the text's first units it shares, and the rest of it. Numbers are mostly their
+// shown text and a few more digits, so this takes a few units where the whole would take a
+// dozen.
+struct WrittenTail {
+    std::uint32_t kept = 0;
+    std::u16string_view rest;
+};
+
+template <typename Unit>
+std::uint64_t tailUnits(const WrittenTail* tail) {
+    if (tail == nullptr) {
+        return 0;
+    }
+    return lengthUnits<Unit>(tail->kept) +
+           lengthUnits<Unit>(static_cast<std::uint32_t>(tail->rest.size())) + tail->rest.size();
+}
+
 // The 2-byte arena units a block takes: its lengths (`length1` stands for the first text's
-// length, or for a shared name's id in its place) and texts.
+// length, or for a shared name's id in its place), texts and written tail, if any.
 inline std::uint64_t blockUnits(std::uint32_t length1, std::u16string_view first,
-                                std::u16string_view second, bool narrow) {
+                                std::u16string_view second, bool narrow,
+                                const WrittenTail* tail = nullptr) {
     const auto length2 = static_cast<std::uint32_t>(second.size());
     const std::uint64_t units = first.size() + second.size();
     if (narrow) {
         return (lengthUnits<unsigned char>(length1) + lengthUnits<unsigned char>(length2) + units +
-                1) /
+                tailUnits<unsigned char>(tail) + 1) /
                2;
     }
-    return lengthUnits<char16_t>(length1) + lengthUnits<char16_t>(length2) + units;
+    return lengthUnits<char16_t>(length1) + lengthUnits<char16_t>(length2) + units +
+           tailUnits<char16_t>(tail);
 }
+
+namespace detail {
+template <typename Unit>
+void writeBlockIn(Unit* out, std::uint32_t length1, std::u16string_view first,
+                  std::u16string_view second, const WrittenTail* tail) {
+    out = putLength(putLength(out, length1), static_cast<std::uint32_t>(second.size()));
+    out = std::copy(first.begin(), first.end(), out);
+    out = std::copy(second.begin(), second.end(), out);
+    if (tail != nullptr) {
+        out = putLength(putLength(out, tail->kept), static_cast<std::uint32_t>(tail->rest.size()));
+        std::copy(tail->rest.begin(), tail->rest.end(), out);
+    }
+}
+}  // namespace detail
 
 // Writes a block at `out`, which has room for blockUnits.
 inline void writeBlock(char16_t* out, std::uint32_t length1, std::u16string_view first,
-                       std::u16string_view second, bool narrow) {
-    const auto length2 = static_cast<std::uint32_t>(second.size());
+                       std::u16string_view second, bool narrow, const WrittenTail* tail = nullptr) {
     if (narrow) {
-        auto* bytes = putLength(putLength(reinterpret_cast<unsigned char*>(out), length1), length2);
-        bytes = std::copy(first.begin(), first.end(), bytes);
-        std::copy(second.begin(), second.end(), bytes);
-        return;
+        detail::writeBlockIn(reinterpret_cast<unsigned char*>(out), length1, first, second, tail);
+    } else {
+        detail::writeBlockIn(out, length1, first, second, tail);
     }
-    out = putLength(putLength(out, length1), length2);
-    out = std::copy(first.begin(), first.end(), out);
-    std::copy(second.begin(), second.end(), out);
 }
 
 }  // namespace tarvo::text_layout

@@ -25,7 +25,8 @@ QString valuePartOrCaption(const NodeStore& store, NodeStore::Id id,
 }  // namespace
 
 QString nodeValueText(const NodeStore& store, NodeStore::Id id) {
-    return valuePartOrCaption(store, id, &NodeStore::written);
+    return store.isValue(id) ? QString::fromStdU16String(store.written(id))
+                             : nodeCaption(store, id);
 }
 
 QString nodeNameText(const NodeStore& store, NodeStore::Id id) {

@@ -109,13 +109,9 @@ TEST_F(DocumentTest, ValuesKeepTheirTextsAsWritten) {
     const NodeStore& store = document_.store();
     ASSERT_EQ(store.size(), std::size(written) + 1);
     for (NodeStore::Id id = 0; id < std::size(written); ++id) {
-        std::u16string got;
-        store.written(id).appendTo(got);
-        EXPECT_EQ(got, written[id]) << id;
+        EXPECT_EQ(store.written(id), written[id]) << id;
     }
-    std::u16string string;
-    store.written(std::size(written)).appendTo(string);
-    EXPECT_EQ(string, u"s\u00e9");
+    EXPECT_EQ(store.written(std::size(written)), u"s\u00e9");
 }
 
 TEST_F(DocumentTest, AnEmptyTextOnlyClears) {

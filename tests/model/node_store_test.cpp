@@ -89,6 +89,76 @@ TEST(NodeStoreTest, ValueTextsReadBackAsAdded) {
     }
 }
 
+// A number written otherwise than it shows keeps what differs after its texts: it reads back
+// whole, and the texts of its block and of the blocks after it are as they were.
+TEST(NodeStoreTest, WrittenTextsReadBackBesideTheShownOnes) {
+    struct Case {
+        std::u16string name;
+        std::u16string text;
+        ValueKind kind;
+        std::u16string written;  // as given to the store
+        std::u16string expected;
+    };
+    const std::u16string longDigits(300, u'7');
+    const Case cases[] = {
+        {u"lat", u"-22.9366", ValueKind::Float, u"-22.936621", u"-22.936621"},
+        {u"up", u"47.3359", ValueKind::Float, u"47.335899", u"47.335899"},
+        {u"hex", u"31", ValueKind::Integer, u"0x1F", u"0x1F"},
+        {u"short", u"100", ValueKind::Float, u"1e2", u"1e2"},
+        {u"same", u"7", ValueKind::Integer, u"7", u"7"},
+        {u"none", u"7", ValueKind::Integer, u"", u"7"},
+        {u"long", u"7.77777777777778E299", ValueKind::Float, longDigits, longDigits},
+        {u"wide", u"1\u066b5", ValueKind::Float, u"1.50", u"1.50"},
+        {u"\u0436", u"2.5", ValueKind::Float, u"2.50", u"2.50"},
+        {u"yes", u"-1", ValueKind::Boolean, u"true", u"true"},
+        {u"no", u"0", ValueKind::Boolean, u"false", u"false"},
+        {u"n", u"null", ValueKind::Null, u"null", u"null"},
+        {u"s", u"x", ValueKind::String, u"", u"x"},
+    };
+    NodeStore store;
+    const Id root = store.addObject(kNone, u"JSON", u"");
+    std::vector<std::pair<Id, const Case*>> added;
+    // The second round finds the short names shared already.
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            added.emplace_back(store.addValue(root, c.name, c.text, c.kind, c.written), &c);
+            store.addValue(root, u"after", u"plain", ValueKind::String);
+        }
+    }
+    const Id last = store.addValue(root, u"last", u"end", ValueKind::String);
+    const NodeStore::Snapshot snapshot = store.snapshot();
+    for (const auto& [id, c] : added) {
+        SCOPED_TRACE(shown(c->name) + " = " + shown(c->text));
+        EXPECT_EQ(str(store.name(id)), c->name);
+        EXPECT_EQ(str(store.text(id)), c->text);
+        EXPECT_EQ(store.kind(id), c->kind);
+        EXPECT_EQ(store.written(id), c->expected);
+        EXPECT_EQ(str(snapshot.text(id)), c->text);
+        EXPECT_EQ(snapshot.kind(id), c->kind);
+        EXPECT_EQ(str(store.text(id + 1)), u"plain");
+    }
+    // A scan of every node reaches the last one's text.
+    std::string bytes;
+    EXPECT_EQ(snapshot.scanTexts(0, last + 1,
+                                 [&](const unsigned char* data, std::size_t size) {
+                                     bytes.append(reinterpret_cast<const char*>(data), size);
+                                     return false;
+                                 }),
+              NodeStore::Snapshot::Scan::Finished);
+    EXPECT_NE(bytes.find("end"), std::string::npos);
+    // A scan that ends at a node takes in all of its block, what it keeps as written too.
+    bytes.clear();
+    const Id longId = added[6].first;
+    ASSERT_EQ(added[6].second->name, u"long");
+    EXPECT_EQ(snapshot.scanTexts(longId, longId + 1,
+                                 [&](const unsigned char* data, std::size_t size) {
+                                     bytes.append(reinterpret_cast<const char*>(data), size);
+                                     return false;
+                                 }),
+              NodeStore::Snapshot::Scan::Finished);
+    EXPECT_NE(bytes.find(std::string(299, '7')), std::string::npos);
+}
+
 // An object keeps its path only where it differs from its caption, and reads back the
 // caption in its place otherwise.
 TEST(NodeStoreTest, ObjectCaptionsAndPathsReadBackAsAdded) {
