@@ -15,6 +15,9 @@
 //   stall_end_s  when that gap ended
 //   frames     busy indicator frames painted during the walk
 //   nodes, lines   what the tree and the listing hold at the end
+//   view_switch_ms  turning "Values as written" on or off until the tree and the listing have
+//                  repainted the rows they show, the longest of four: the event loop is held
+//                  all that time
 //   find_first_ms  typing (as one paste) the caption of the last node into the find
 //                  field, nothing selected: until a match is selected
 //   find_first_at  the id of that match
@@ -497,6 +500,24 @@ QString benchSummary(TForm1& form, double loadCpu) {
         .arg(watch.longestGapCpuMs(), 0, 'f', 1);
 }
 
+// The view figures: see the top of this file.
+QString benchViewSwitch(TForm1& form) {
+    // The first root open, so that the tree shows rows of values.
+    form.TreeView1->expand(form.TreeView1->model()->index(0, 0));
+    settle(50);
+    double longest = 0;
+    for (const bool on : {true, false, true, false}) {
+        QElapsedTimer clock;
+        clock.start();
+        form.ViewOptions1->SetValuesAsWritten(on);
+        form.TreeView1->viewport()->repaint();
+        form.Memo1->viewport()->repaint();
+        longest = std::max(longest, clock.nsecsElapsed() / 1e6);
+        settle(20);
+    }
+    return QStringLiteral("view_switch_ms=%1").arg(longest, 0, 'f', 1);
+}
+
 enum class Figures { All, LoadOnly, Summary };
 
 int benchFile(TForm1& form, const std::string& fileName, const QString& filterText,
@@ -524,6 +545,7 @@ int benchFile(TForm1& form, const std::string& fileName, const QString& filterTe
         std::printf(" %s\n", qPrintable(benchSummary(form, loadCpu)));
         return 0;
     }
+    std::printf(" %s", qPrintable(benchViewSwitch(form)));
     std::printf(" %s", qPrintable(benchFind(form)));
     std::printf(" %s", qPrintable(benchFilter(form, filterText)));
     std::printf(" %s\n", qPrintable(benchPath(form)));
