@@ -362,8 +362,8 @@ void TreeModel::setValueLook(ValueLook look) {
         return;
     }
     look_ = look;
-    // A change over the whole root level repaints the whole view, however many rows it
-    // shows, at the cost of one signal.
+    // One signal over the root level, however many rows there are: a view repaints those
+    // rows, and the rows it shows below them when told to repaint.
     const int roots = rowCount();
     if (roots > 0) {
         emit dataChanged(index(0, 0), index(roots - 1, 0), {Qt::DisplayRole});

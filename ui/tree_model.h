@@ -74,7 +74,7 @@ public:
     // is not among roots still waiting to be announced.
     bool shows(NodeStore::Id id) const;
 
-    // How values show in captions; views repaint.
+    // How values show in captions; views hear that the root rows changed.
     void setValueLook(ValueLook look);
     ValueLook valueLook() const { return look_; }
 

@@ -42,6 +42,9 @@ void ViewOptions::SetValuesAsWritten(bool on) {
 void ViewOptions::showValues(bool asWritten) {
     const ValueLook look = asWritten ? ValueLook::Written : ValueLook::Shown;
     tree_.Model().setValueLook(look);
+    // The model's change names the root rows; a view repaints only those, so it is told to
+    // repaint the rest it shows.
+    tree_.viewport()->update();
     lines_.SetValueLook(look);
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
@@ -27,6 +28,7 @@ private slots:
 
     void valuesAsWrittenShowEverywhere();
     void theButtonsMenuTurnsItOnAndTheSettingsKeepIt();
+    void theTreeRepaintsItsValueRows();
 
 private:
     QStringList captions() const;
@@ -112,6 +114,38 @@ void ViewOptionsTest::theButtonsMenuTurnsItOnAndTheSettingsKeepIt() {
     restoreWindowSettings(other, settings);
     QVERIFY(other.ViewOptions1->ValuesAsWritten());
     settings.clear();
+}
+
+namespace {
+
+// The parts of a widget painted since it was made.
+class PaintedRegion final : public QObject {
+public:
+    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            region += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+// The rows below the one root show values too: the switch repaints them, not only the root's.
+void ViewOptionsTest::theTreeRepaintsItsValueRows() {
+    TTreeView* tree = form_->TreeView1;
+    const QModelIndex root = tree->model()->index(0, 0);
+    tree->expand(root);
+    const QModelIndex value = tree->model()->index(0, 0, root);
+    QTRY_VERIFY(!tree->visualRect(value).isEmpty());
+    QTest::qWait(50);
+    PaintedRegion painted(tree->viewport());
+    form_->ViewOptions1->SetValuesAsWritten(true);
+    QTRY_VERIFY(painted.region.contains(tree->visualRect(value)));
 }
 
 QTEST_MAIN(ViewOptionsTest)
