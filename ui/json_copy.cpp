@@ -55,7 +55,6 @@ void JsonCopy::poll() {
         copyToClipboard(QString::fromStdString(running_->text()));
     }
     running_.reset();
-    emit finished();
 }
 
 }  // namespace tarvo

@@ -30,9 +30,6 @@ public:
     // read it from.
     bool Copy(NodeStore::Id node);
 
-signals:
-    void finished();
-
 private:
     void poll();
 

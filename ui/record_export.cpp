@@ -76,7 +76,6 @@ void RecordExport::showProgress() {
                              .arg(QLocale().toString(running_->records()), target));
     }
     running_.reset();
-    emit finished();
 }
 
 }  // namespace tarvo

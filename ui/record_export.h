@@ -35,9 +35,6 @@ public:
     // document cannot be read again.
     bool Export(NodeStore::Id node, const QString& target);
 
-signals:
-    void finished();
-
 private:
     void chooseAndExport();
     void showProgress();
