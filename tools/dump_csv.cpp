@@ -4,12 +4,7 @@
 #include <utility>
 
 #include "convert/record_csv.h"
-#include "platform/error_text.h"
-#include "platform/text/file_text.h"
-#include "platform/text/stream_reader.h"
 #include "platform/text/text_decoder.h"
-#include "platform/text/utf8.h"
-#include "platform/text/utf8_stream_reader.h"
 #include "tools/dump_summary.h"
 
 namespace tarvo {
@@ -18,9 +13,7 @@ namespace {
 // Runs `read` over a JSON reader of the text of `feed`, telling in `end` how it ended.
 template <typename Unit, typename Read>
 void readText(BlockFeed feed, TextForm form, DumpEnd& end, Read read) {
-    using TextReader =
-        std::conditional_t<std::is_same_v<Unit, char16_t>, TStreamReader, TUtf8StreamReader>;
-    TextReader text(std::move(feed));
+    StreamReaderOf<Unit> text(std::move(feed));
     readJsonText(text, form, end, read);
 }
 
@@ -58,27 +51,12 @@ DumpEnd writeCsv(const std::function<BlockFeed()>& open, TextForm form,
 
 DumpEnd dumpCsv(const std::function<BlockFeed()>& open, TextForm form, std::string_view arrayPath,
                 Utf8Writer& out) {
-    std::u16string path;
-    try {
-        path = decodeText(arrayPath);
-    } catch (const EEncodingError& e) {
-        return {2, "The path is not valid UTF-8. " + encodingErrorText(e)};
-    }
-    bool utf16 = false;
-    try {
-        utf16 = TextDecoder::mayBeUtf16(open().first());
-    } catch (const Exception& e) {
-        return {2, e.what()};
-    }
-    if (utf16) {
-        return writeCsv<char16_t>(open, form, path, arrayPath, out);
-    }
-    std::string bytes;
-    appendUtf8(bytes, path);
-    return writeCsv<char8_t>(
-        open, form,
-        std::u8string_view(reinterpret_cast<const char8_t*>(bytes.data()), bytes.size()), arrayPath,
-        out);
+    return dumpRecords(
+        arrayPath, [&open] { return TextDecoder::mayBeUtf16(open().first()); },
+        [&](auto path) {
+            using Unit = typename decltype(path)::value_type;
+            return writeCsv<Unit>(open, form, path, arrayPath, out);
+        });
 }
 
 }  // namespace tarvo

@@ -9,12 +9,7 @@
 #include "model/record_summary.h"
 #include "model/record_summary_sink.h"
 #include "model/record_summary_texts.h"
-#include "platform/error_text.h"
-#include "platform/text/file_text.h"
-#include "platform/text/stream_reader.h"
 #include "platform/text/text_decoder.h"
-#include "platform/text/utf8.h"
-#include "platform/text/utf8_stream_reader.h"
 #include "tools/dump_printers.h"
 
 namespace tarvo {
@@ -80,29 +75,13 @@ std::string noRecordsText(std::string_view arrayPath, std::string_view toDo) {
 }
 
 DumpEnd dumpSummary(BlockFeed feed, TextForm form, std::string_view arrayPath, Utf8Writer& out) {
-    std::u16string path;
-    try {
-        path = decodeText(arrayPath);
-    } catch (const EEncodingError& e) {
-        return {2, "The path is not valid UTF-8. " + encodingErrorText(e)};
-    }
-    bool utf16 = false;
-    try {
-        utf16 = TextDecoder::mayBeUtf16(feed.first());
-    } catch (const Exception& e) {
-        return {2, e.what()};
-    }
-    if (utf16) {
-        TStreamReader text(std::move(feed));
-        return summarise<char16_t>(text, form, path, arrayPath, out);
-    }
-    std::string bytes;
-    appendUtf8(bytes, path);
-    TUtf8StreamReader text(std::move(feed));
-    return summarise<char8_t>(
-        text, form,
-        std::u8string_view(reinterpret_cast<const char8_t*>(bytes.data()), bytes.size()), arrayPath,
-        out);
+    return dumpRecords(
+        arrayPath, [&feed] { return TextDecoder::mayBeUtf16(feed.first()); },
+        [&](auto path) {
+            using Unit = typename decltype(path)::value_type;
+            StreamReaderOf<Unit> text(std::move(feed));
+            return summarise<Unit>(text, form, path, arrayPath, out);
+        });
 }
 
 }  // namespace tarvo

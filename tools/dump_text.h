@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "platform/exception.h"
 #include "platform/json/json_reader.h"
 #include "platform/text/block_feed.h"
+#include "platform/text/stream_reader.h"
+#include "platform/text/utf8_stream_reader.h"
 #include "platform/text/utf8_writer.h"
 
 namespace tarvo {
@@ -48,6 +51,11 @@ extern template DumpEnd dumpJson(TUtf8JsonReader& json, DumpLook look, Utf8Write
 
 // Tells in `end` the lines of a text read as records that failed.
 void noteFailedLines(DumpEnd& end, const RecordFailures& failures);
+
+// The reader of a file's text in `Unit`s: decoded to UTF-16, or the checked bytes of UTF-8.
+template <typename Unit>
+using StreamReaderOf =
+    std::conditional_t<std::is_same_v<Unit, char16_t>, TStreamReader, TUtf8StreamReader>;
 
 // Runs `read(json)` over a JSON reader of `text`, read as `form` says. A failure ends in `end`,
 // status 2 and its message; the lines that failed, read as records, are told in `end` too.
