@@ -74,6 +74,16 @@ public:
                 case TJsonToken::EndObject:
                     stack_.pop_back();
                     break;
+                case TJsonToken::StartArray:
+                    arrayOpened_ = true;
+                    continue;
+                case TJsonToken::EndArray:
+                    if (arrayOpened_) {
+                        emptyArray();
+                    }
+                    break;
+                case TJsonToken::Comment:
+                    continue;
                 case TJsonToken::Integer:
                 case TJsonToken::Float:
                 case TJsonToken::String:
@@ -84,6 +94,7 @@ public:
                 default:
                     break;
             }
+            arrayOpened_ = false;
         }
     }
 
@@ -117,6 +128,16 @@ private:
         ++nextId_;
     }
 
+    // Named and charged as a value at its place would be.
+    void emptyArray() {
+        const std::basic_string_view<Unit> path = reader_.Path();
+        const bool isRoot = stack_.empty();
+        const std::basic_string_view<Unit> name =
+            isRoot ? path : valueName(path, stack_.back().captionLength);
+        charge(utf16Units(name));
+        sink_.emptyArray({isRoot ? kNoParent : stack_.back().id, name, nextId_});
+    }
+
     std::uint32_t depth() const { return static_cast<std::uint32_t>(stack_.size()); }
 
     // The budget counts UTF-16 units whatever the text's form, so that a document over it
@@ -140,6 +161,8 @@ private:
     NumberTextRoom<Unit> numberText_;
     DecimalSeparatorOnce separator_;
     NodeId nextId_ = 0;
+    // The last token but comments started an array.
+    bool arrayOpened_ = false;
     std::size_t captionUnits_ = 0;
 };
 

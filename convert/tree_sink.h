@@ -38,6 +38,16 @@ struct BasicValueStep {
     std::basic_string_view<Unit> written = {};
 };
 
+// An array without elements. It makes no node, so that the tree and the listing stay as
+// they are; a view that shows arrays as nodes shows it. Its name is the one a value at its
+// place would have, and it stands before node `before`, the next node the walk makes.
+template <typename Unit>
+struct BasicEmptyArrayStep {
+    NodeId parent;  // kNoParent: outside every object
+    std::basic_string_view<Unit> name;
+    NodeId before;
+};
+
 // Receives the walk's steps in token order. The views are valid only during the call.
 // Any step may throw; the walk then ends as for a reader error.
 template <typename Unit>
@@ -46,15 +56,18 @@ public:
     virtual ~BasicTreeSink() = default;
     virtual void objectNode(const BasicObjectStep<Unit>& step) = 0;
     virtual void valueNode(const BasicValueStep<Unit>& step) = 0;
+    virtual void emptyArray(const BasicEmptyArrayStep<Unit>& /*step*/) {}
     // Runs exactly once per walk, whether it ends normally or by an error.
     virtual void finish() = 0;
 };
 
 using ObjectStep = BasicObjectStep<char16_t>;
 using ValueStep = BasicValueStep<char16_t>;
+using EmptyArrayStep = BasicEmptyArrayStep<char16_t>;
 using TreeSink = BasicTreeSink<char16_t>;
 using Utf8ObjectStep = BasicObjectStep<char8_t>;
 using Utf8ValueStep = BasicValueStep<char8_t>;
+using Utf8EmptyArrayStep = BasicEmptyArrayStep<char8_t>;
 using Utf8TreeSink = BasicTreeSink<char8_t>;
 
 }  // namespace tarvo

@@ -339,6 +339,10 @@ void Document::valueNode(NodeId parent, ValueBlock block, ValueKind kind) {
     lines_.push_back(store_.addValue(storeId(parent), std::move(block), kind));
 }
 
+void Document::emptyArray(NodeId parent, std::u16string_view name) {
+    store_.addEmptyArray(storeId(parent), name);
+}
+
 // The finishing step. A file that could not be read, or held nothing to load, leaves what
 // is held and how its load went as they were.
 void Document::walkEnded(const WalkEnd& end) {

@@ -205,6 +205,7 @@ private:
     void objectNode(const ObjectStep& step) override;
     void valueNode(const ValueStep& step) override;
     void valueNode(NodeId parent, ValueBlock block, ValueKind kind) override;
+    void emptyArray(NodeId parent, std::u16string_view name) override;
     void endSlice(bool lastSlice) override;
     std::shared_ptr<ChunkSupply> chunkSupply() override { return store_.chunkSupply(); }
     void walkOpened() override;

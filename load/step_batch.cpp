@@ -21,14 +21,15 @@ void StepBatch::add(const ObjectStep& step) {
     const bool same =
         step.path.data() == step.caption.data() && step.path.size() == step.caption.size();
     const Text path = same ? caption : keep(step.path);
-    steps_.push_back({step.parent, step.depth, false, false, ValueKind::Null, caption, path, {}});
+    steps_.push_back(
+        {step.parent, step.depth, false, false, false, ValueKind::Null, caption, path, {}});
 }
 
 void StepBatch::add(const ValueStep& step) {
     if (step.text.size() >= ValueBlock::kMinText) {
         blocks_.emplace_back(step.name, step.text);
         const Text block{static_cast<std::uint32_t>(blocks_.size() - 1), 0};
-        steps_.push_back({step.parent, step.depth, true, true, step.kind, block, {}, {}});
+        steps_.push_back({step.parent, step.depth, true, true, false, step.kind, block, {}, {}});
         return;
     }
     const Text name = keep(step.name);
@@ -36,7 +37,12 @@ void StepBatch::add(const ValueStep& step) {
     // Most integers are written as they are shown: only what differs crosses.
     const Text written =
         keepsWrittenText(step.kind) && step.written != step.text ? keep(step.written) : Text{};
-    steps_.push_back({step.parent, step.depth, true, false, step.kind, name, text, written});
+    steps_.push_back({step.parent, step.depth, true, false, false, step.kind, name, text, written});
+}
+
+void StepBatch::add(const EmptyArrayStep& step) {
+    steps_.push_back(
+        {step.parent, 0, false, false, true, ValueKind::Null, keep(step.name), {}, {}});
 }
 
 void StepBatch::clear() {
@@ -51,7 +57,9 @@ void StepBatch::clear() {
 
 void StepBatch::replay(StepTarget& target) {
     for (const Step& step : steps_) {
-        if (step.inBlock) {
+        if (step.isEmptyArray) {
+            target.emptyArray(step.parent, view(step.first));
+        } else if (step.inBlock) {
             target.valueNode(step.parent, std::move(blocks_[step.first.at]), step.kind);
         } else if (step.isValue) {
             target.valueNode({step.parent, step.depth, view(step.first), view(step.second),

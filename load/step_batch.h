@@ -23,6 +23,8 @@ public:
     virtual void valueNode(const ValueStep& step) = 0;
     // A value with a long text, laid out on the worker: the target adopts the block.
     virtual void valueNode(NodeId parent, ValueBlock block, ValueKind kind) = 0;
+    // An array without elements, standing before the next node the target adds.
+    virtual void emptyArray(NodeId parent, std::u16string_view name) = 0;
 };
 
 // Node steps travelling together from the worker to the UI thread, in token order, their
@@ -40,6 +42,7 @@ public:
 
     void add(const ObjectStep& step);
     void add(const ValueStep& step);
+    void add(const EmptyArrayStep& step);
     std::size_t steps() const { return steps_.size(); }
     std::size_t chars() const { return chars_.size(); }
     bool hasBlocks() const { return !blocks_.empty(); }
@@ -62,16 +65,17 @@ private:
         std::uint32_t at;
         std::uint32_t length;
     };
-    // ObjectStep or ValueStep, with views turned into places in chars_.
+    // ObjectStep, ValueStep or EmptyArrayStep, with views turned into places in chars_.
     struct Step {
         NodeId parent;
         std::uint32_t depth;
         bool isValue;
-        bool inBlock;    // a value whose texts are blocks_[first.at]
-        ValueKind kind;  // a value's
-        Text first;      // an object's caption, a value's name
-        Text second;     // an object's path, a value's text
-        Text written;    // a value's text as written, where it differs from its text
+        bool inBlock;       // a value whose texts are blocks_[first.at]
+        bool isEmptyArray;  // named by first
+        ValueKind kind;     // a value's
+        Text first;         // an object's caption, a value's name
+        Text second;        // an object's path, a value's text
+        Text written;       // a value's text as written, where it differs from its text
     };
 
     Text keep(std::u16string_view text);

@@ -27,6 +27,11 @@ void BatchingSink::valueNode(const ValueStep& step) {
     sendIfFull();
 }
 
+void BatchingSink::emptyArray(const EmptyArrayStep& step) {
+    batch().add(step);
+    sendIfFull();
+}
+
 void BatchingSink::sendIfFull() {
     const std::size_t count = batch_->steps();
     // Reading the clock costs more than a step, so the age is looked at now and then.

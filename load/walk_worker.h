@@ -31,6 +31,7 @@ public:
 
     void objectNode(const ObjectStep& step) override;
     void valueNode(const ValueStep& step) override;
+    void emptyArray(const EmptyArrayStep& step) override;
     // The last batch goes with sendLast, once the worker knows how the walk ended.
     void finish() override {}
     // Hands over what is left, with the walk's end. Dropped when the walk was stopped.

@@ -358,6 +358,7 @@ void NodeStore::clear() {
     children_->clear();
     names_->clear();
     freeChildBlocks_.clear();
+    emptyArrays_.clear();
     supply_->clear();
 }
 

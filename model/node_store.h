@@ -12,6 +12,7 @@
 #include "convert/node_texts.h"
 #include "model/chunk_supply.h"
 #include "model/chunked_array.h"
+#include "model/empty_arrays.h"
 #include "model/text_layout.h"
 #include "model/value_block.h"
 
@@ -56,6 +57,11 @@ public:
                 std::u16string_view written = {});
     // The same with the name and text laid out already: the store takes the block's memory.
     Id addValue(Id parent, ValueBlock block, ValueKind kind);
+    // An array without elements, which makes no node, before the next node added.
+    void addEmptyArray(Id parent, std::u16string_view name) {
+        emptyArrays_.add(parent, static_cast<Id>(nodes_.size()), name);
+    }
+    const EmptyArrays& emptyArrays() const { return emptyArrays_; }
     void clear();
 
     std::size_t size() const { return nodes_.size(); }
@@ -164,6 +170,7 @@ private:
     // Child blocks left by lists that moved to a bigger one, by size: the next list to
     // grow through that size takes one.
     std::vector<std::uint32_t> freeChildBlocks_;
+    EmptyArrays emptyArrays_;
 };
 
 // The first node after `id`'s descendants, or the store's size: a node's subtree is the ids

@@ -16,6 +16,9 @@ public:
     void valueNode(const ValueStep& step) override {
         store_.addValue(step.parent, step.name, step.text, step.kind, step.written);
     }
+    void emptyArray(const EmptyArrayStep& step) override {
+        store_.addEmptyArray(step.parent, step.name);
+    }
     void finish() override {}
 
 private:

@@ -93,6 +93,30 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{uR"([{"a":1}, 2])", {"0 0 JSON", "1 2 [0].a:1 (integer)", "0 2 [1]:2 (integer)"}},
         TreeCase{u"{\"s\":\"a\nb\\\"\"}", {"0 0 JSON", "1 1 s:a\nb\" (string)"}}));
 
+struct EmptyArrayCase {
+    std::u16string text;
+    Lines emptyArrays;  // "parent name before next-node"
+};
+
+class TokenWalkEmptyArrays : public ::testing::TestWithParam<EmptyArrayCase> {};
+
+TEST_P(TokenWalkEmptyArrays, AreToldWithTheirPlaceAndMakeNoNode) {
+    const auto r = walkText(GetParam().text);
+    EXPECT_FALSE(r.failed);
+    EXPECT_EQ(r.recorder.emptyArrays, GetParam().emptyArrays);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TokenWalkEmptyArrays,
+    ::testing::Values(EmptyArrayCase{u"[]", {"-  before 0"}},
+                      EmptyArrayCase{uR"({"n":[],"m":[ /* none */ ]})",
+                                     {"0 n before 1", "0 m before 1"}},
+                      EmptyArrayCase{uR"({"a":[1,[],{},[2,[[]]]],"z":[0]})",
+                                     {"0 a[1] before 2", "0 a[3][1][0] before 4"}},
+                      EmptyArrayCase{uR"({"o":{"p":{"q":[]}},"r":{}})", {"2 q before 3"}},
+                      EmptyArrayCase{uR"([[],{"k":[]}])", {"- [0] before 0", "0 [1].k before 1"}},
+                      EmptyArrayCase{uR"({"full":[1,2],"obj":{}})", {}}));
+
 TEST(TokenWalk, ListingOfRootArrayAndScalars) {
     EXPECT_EQ(walkText(uR"([{"a":1},{"a":2}])").recorder.listing,
               (Lines{"[[0]]", "[0].a = 1 (integer)", "[[1]]", "[1].a = 2 (integer)"}));

@@ -40,11 +40,18 @@ public:
         appendKeyLine(line, step.name, step.text, step.kind);
         listing.push_back(narrow(line));
     }
+    void emptyArray(const EmptyArrayStep& step) override {
+        emptyArrays.push_back(
+            (step.parent == kNoParent ? std::string("-") : std::to_string(step.parent)) + " " +
+            narrow(step.name) + " before " + std::to_string(step.before));
+    }
     void finish() override { ++finished; }
 
     std::vector<std::string> listing;
     std::vector<std::string> tree;
     std::vector<NodeId> parents;
+    // "parent name before next-node" per empty array; "-" for no parent.
+    std::vector<std::string> emptyArrays;
     int finished = 0;
 };
 

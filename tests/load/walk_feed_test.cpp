@@ -49,6 +49,9 @@ struct StepLines : StepTarget {
         lines.push_back("block " + parent(parentId) + " " + narrow(name) + "|" + narrow(text) +
                         " " + std::to_string(store.imageIndex(id)));
     }
+    void emptyArray(NodeId parentId, std::u16string_view name) override {
+        lines.push_back("empty " + parent(parentId) + " " + narrow(name));
+    }
     static std::string parent(NodeId id) { return id == kNoParent ? "-" : std::to_string(id); }
 
     std::vector<std::string> lines;
@@ -72,6 +75,9 @@ struct RecordingTarget : FeedTarget {
     }
     void valueNode(NodeId parent, ValueBlock block, ValueKind kind) override {
         steps.valueNode(parent, std::move(block), kind);
+    }
+    void emptyArray(NodeId parent, std::u16string_view name) override {
+        steps.emptyArray(parent, name);
     }
     void endSlice(bool lastSlice) override {
         sawLastSlice = sawLastSlice || lastSlice;
@@ -210,11 +216,11 @@ TEST(HandOffQueue, StopDropsAndRefuses) {
 }
 
 TEST(WalkWorker, DeliversStepsInOrderThenTheEnd) {
-    const Walked walked = walkOnWorker(u"[{\"a\":[1,\"s\",{\"b\":null}]},7]");
+    const Walked walked = walkOnWorker(u"[{\"a\":[1,\"s\",{\"b\":null}],\"e\":[]},7]");
     EXPECT_EQ(walked.lines,
               (std::vector<std::string>{"object - JSON|[0]", "value 0 [0].a[0]|1 2",
                                         "value 0 [0].a[1]|s 1", "object 0 [0].a[2]|[0].a[2]",
-                                        "value 3 b|null 3", "value - [1]|7 2"}));
+                                        "value 3 b|null 3", "empty 0 [0].e", "value - [1]|7 2"}));
     EXPECT_EQ(walked.end.kind, WalkEnd::Kind::Complete);
 }
 
