@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -197,6 +198,40 @@ template <typename Unit = char16_t, typename Put, typename Text>
 constexpr void putShownValue(Put&& put, const Text& text, ValueKind kind) {
     put(text);
     put(kindSuffix<Unit>(kind));
+}
+
+// "name [count]": the caption of an array shown as a node of its own ("name []" when it has
+// no elements); "[index]" the name of each element under it.
+inline constexpr std::u16string_view kArrayCountStart = u" [";
+inline constexpr std::u16string_view kArrayCountEnd = u"]";
+
+template <typename Unit = char16_t, typename Put, typename Text>
+void putArrayCaption(Put&& put, const Text& name, std::uint64_t count) {
+    put(name);
+    put(inUnits<Unit, kArrayCountStart>());
+    if (count > 0) {
+        Unit digits[20];
+        std::size_t length = 0;
+        for (std::uint64_t rest = count; rest > 0; rest /= 10) {
+            digits[length++] = static_cast<Unit>('0' + rest % 10);
+        }
+        std::reverse(digits, digits + length);
+        put(std::basic_string_view<Unit>(digits, length));
+    }
+    put(inUnits<Unit, kArrayCountEnd>());
+}
+
+template <typename Unit = char16_t>
+std::basic_string<Unit> elementName(std::uint64_t index) {
+    std::basic_string<Unit> name(1, static_cast<Unit>('['));
+    const std::size_t start = name.size();
+    do {
+        name += static_cast<Unit>('0' + index % 10);
+        index /= 10;
+    } while (index > 0);
+    std::reverse(name.begin() + static_cast<std::ptrdiff_t>(start), name.end());
+    name += static_cast<Unit>(']');
+    return name;
 }
 
 namespace detail {

@@ -24,6 +24,7 @@
 #include "platform/text/file_text.h"
 #include "platform/text/spool_file.h"
 #include "platform/text/utf8_writer.h"
+#include "tools/dump_arrays.h"
 #include "tools/dump_csv.h"
 #include "tools/dump_find.h"
 #include "tools/dump_printers.h"
@@ -36,12 +37,14 @@ namespace {
 using namespace tarvo;
 
 constexpr const char* kUsage =
-    "usage: tarvo-dump [--lines] [[--tree] [--as-written] | --find TEXT [--names | --values] "
+    "usage: tarvo-dump [--lines] [[--tree] [--as-written] [--arrays] | --find TEXT [--names | "
+    "--values] "
     "[--case] [--word] [--regex] | --summary [PATH] | --csv [PATH]] FILE   (FILE - reads "
     "standard input; "
     "--lines reads one value a line, as a FILE named .jsonl, .ndjson, .ldjson or .jsonlines is "
-    "read; --as-written shows numbers and literals as the file writes them), or tarvo-dump "
-    "--version\n";
+    "read; --as-written shows numbers and literals as the file writes them; --arrays shows "
+    "each array as a node of its own, \"name [count]\", in the tree, the listing staying as "
+    "it is), or tarvo-dump --version\n";
 
 // --help: the usage line, then what --summary prints.
 constexpr const char* kSummaryHelp =
@@ -122,6 +125,7 @@ int run(int argc, char** argv) {
     bool lines = false;
     bool summary = false;
     bool csv = false;
+    bool arrays = false;
     std::vector<const char*> operands;
     std::optional<std::string_view> find;
     bool names = false;
@@ -143,6 +147,8 @@ int run(int argc, char** argv) {
             look.tree = true;
         } else if (arg == "--as-written") {
             look.asWritten = true;
+        } else if (arg == "--arrays") {
+            arrays = true;
         } else if (arg == "--summary") {
             summary = true;
         } else if (arg == "--csv") {
@@ -170,7 +176,7 @@ int run(int argc, char** argv) {
     const std::size_t operandsTaken = records ? 2 : 1;
     if (operands.empty() || operands.size() > operandsTaken || (findOption && !find) ||
         (find && look.tree) || (records && (look.tree || find || look.asWritten)) ||
-        (summary && csv) || (look.asWritten && find)) {
+        (summary && csv) || ((look.asWritten || arrays) && (find || records))) {
         return usageError();
     }
     const char* const file = operands.back();
@@ -209,6 +215,10 @@ int run(int argc, char** argv) {
         return fail(2, errorBoxText(e.what()));
     }
 
+    if (arrays && look.tree) {
+        return report(dumpArrayTree(std::move(*feed), form,
+                                    look.asWritten ? ValueLook::Written : ValueLook::Shown, out));
+    }
     return report(summary   ? dumpSummary(std::move(*feed), form, arrayPath, out)
                   : matcher ? dumpFind(std::move(*feed), form, *matcher, options.scope, out)
                             : dumpFeed(std::move(*feed), form, look, out));

@@ -55,6 +55,20 @@ check as-written-tree 0 "$(expect $'0 JSON\n  2 n[0]:-22.936621 (float)\n  2 n[1
 check as-written-default 0 "" "" -- "$work/written.json"
 grep -qx 'n\[0\] = -22.9366 (float)' "$work/out" || { echo "FAIL as-written-default: the default look changed"; failures=$((failures + 1)); }
 
+# Arrays as nodes: each array a node counting its elements, empty ones too; the listing
+# stays as it is.
+check arrays-tree 0 "$fixtures/arrays.tree" "" -- --arrays --tree "$fixtures/arrays.json"
+iconv -f UTF-8 -t UTF-16 "$fixtures/arrays.json" >"$work/arrays16.json"
+check arrays-tree-utf16 0 "$fixtures/arrays.tree" "" -- --tree --arrays "$work/arrays16.json"
+"$dump" "$fixtures/arrays.json" >"$work/plain.listing"
+check arrays-listing 0 "$work/plain.listing" "" -- --arrays "$fixtures/arrays.json"
+check arrays-written 0 "$(expect $'0 JSON\n  0 n [2]\n    2 [0]:0x1F (integer)\n    2 [1]:true (bool)\n')" "" -- --arrays --tree --as-written "$(printf '{"n":[0x1F,true]}' >"$work/w.json"; echo "$work/w.json")"
+check arrays-root 0 "$(expect $'0 JSON [3]\n  2 [0]:1 (integer)\n  0 [1]\n    0 [1].a\n  0 [2] []\n')" "" -- --arrays --tree "$(printf '[1,{"a":{}},[]]' >"$work/r.json"; echo "$work/r.json")"
+check arrays-empty-root 0 "$(expect $'0 JSON []\n')" "" -- --arrays --tree "$(printf ' [ ] ' >"$work/e.json"; echo "$work/e.json")"
+check arrays-records 0 "$(expect $'0 JSON [2]\n  0 [0]\n    0 a []\n  0 [1] [1]\n    2 [0]:1 (integer)\n')" "" -- --arrays --tree --lines "$(printf '{"a":[]}\n[1]\n' >"$work/l.txt"; echo "$work/l.txt")"
+check arrays-broken 1 "$(expect $'0 JSON\n  0 a [2]\n    2 [0]:1 (integer)\n    0 [1] []\n')" "tarvo-dump: " -- --arrays --tree "$(printf '{"a":[1,[]],}} x' >"$work/b.json"; echo "$work/b.json")"
+check arrays-with-find 2 "" "usage: " -- --arrays --find x "$fixtures/arrays.json"
+
 printf '{"a":1} x' >"$work/trailing.json"
 check reader-error 1 "$(expect $'a = 1 (integer)\n')" "tarvo-dump: " -- "$work/trailing.json"
 
