@@ -207,6 +207,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     RecordExport1 = new RecordExport(*TreeView1, *document_, *StatusStrip1, this);
     treeActions->AddDocumentAction(RecordExport1->Action());
     treeActions->AddDocumentAction(ViewOptions1->ValuesAsWrittenAction());
+    treeActions->AddDocumentAction(ViewOptions1->ArraysAsNodesAction());
     connect(ReloadAction, &QAction::triggered, this,
             [this] { runHandler(this, [this] { Reload(); }); });
     SummaryPanel1 = new SummaryPanel(this, *TreeView1);

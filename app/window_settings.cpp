@@ -19,6 +19,7 @@ const QString kFindWholeWord = QStringLiteral("find/wholeWord");
 const QString kFindRegex = QStringLiteral("find/regex");
 const QString kFindShowOnlyMatches = QStringLiteral("find/showOnlyMatches");
 const QString kValuesAsWritten = QStringLiteral("view/valuesAsWritten");
+const QString kArraysAsNodes = QStringLiteral("view/arraysAsNodes");
 // The scopes by name, in FindScope's order, so that a stored setting reads for what it is.
 const QStringList kScopeNames = {QStringLiteral("both"), QStringLiteral("names"),
                                  QStringLiteral("values")};
@@ -49,6 +50,7 @@ void restoreWindowSettings(TForm1& form, QSettings& settings) {
     form.FindBar1->SetOptions(restoreFindOptions(settings));
     form.FindBar1->SetShowOnlyMatches(settings.value(kFindShowOnlyMatches, false).toBool());
     form.ViewOptions1->SetValuesAsWritten(settings.value(kValuesAsWritten, false).toBool());
+    form.ViewOptions1->SetArraysAsNodes(settings.value(kArraysAsNodes, false).toBool());
 }
 
 void saveWindowSettings(const TForm1& form, QSettings& settings) {
@@ -64,6 +66,7 @@ void saveWindowSettings(const TForm1& form, QSettings& settings) {
     settings.setValue(kFindRegex, find.regex);
     settings.setValue(kFindShowOnlyMatches, form.FindBar1->ShowOnlyMatches());
     settings.setValue(kValuesAsWritten, form.ViewOptions1->ValuesAsWritten());
+    settings.setValue(kArraysAsNodes, form.ViewOptions1->ArraysAsNodes());
 }
 
 }  // namespace tarvo

@@ -56,6 +56,18 @@ QString nodePathText(const NodeStore& store, NodeStore::Id id, CopiedPathForm fo
     return QString::fromStdU16String(writePath(form, nodeSteps(store, id)));
 }
 
+QString readerPathText(std::span<const PathStep> steps) {
+    std::u16string path;
+    for (const PathStep& step : steps) {
+        if (step.kind == PathStep::Kind::Index) {
+            path += elementName(step.index);
+        } else {
+            path += memberStepText(PathForm::Reader, step.name, path.empty());
+        }
+    }
+    return QString::fromStdU16String(path);
+}
+
 bool hasListingLine(const NodeStore& store, NodeStore::Id id) {
     return store.isValue(id) || store.path(id).length > 0;
 }

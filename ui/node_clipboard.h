@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include <QString>
 
 #include "model/node_caption.h"
@@ -20,6 +22,9 @@ QString nodePathText(const NodeStore& store, NodeStore::Id id);
 // The node's path from its member names and indices, written in `form`: .o["q r"][3],
 // /o/q r/3 or o["q r"][3].
 QString nodePathText(const NodeStore& store, NodeStore::Id id, CopiedPathForm form);
+// The path the steps make, as the reader writes it (an array shown as a node has no node of
+// its own to take it from).
+QString readerPathText(std::span<const PathStep> steps);
 // Whether the node has a listing line: every value, every object with a non-empty path.
 bool hasListingLine(const NodeStore& store, NodeStore::Id id);
 // The listing lines of the node and all its descendants, in listing order, one a line, their

@@ -110,7 +110,12 @@ void PathBar::showSelected() {
         return;
     }
     setFailure({});
-    const NodeStore::Id id = tree_->Model().idOf(tree_->currentIndex());
+    const QModelIndex current = tree_->currentIndex();
+    const NodeStore::Id id = tree_->Model().idOf(current);
+    if (TreeModel::isArray(current)) {
+        field_->setText(readerPathText(tree_->Model().stepsOf(current)));
+        return;
+    }
     field_->setText(id == NodeStore::kNone ? QString() : nodePathText(tree_->Model().store(), id));
 }
 

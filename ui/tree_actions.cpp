@@ -83,6 +83,9 @@ bool TreeActions::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     const NodeStore::Id current = tree_.Model().idOf(tree_.currentIndex());
+    if (TreeModel::isArray(tree_.currentIndex())) {
+        return arrayKey(*key) || QObject::eventFilter(watched, event);
+    }
     // QTreeView's own `*` opens everything below at once, however much that is.
     if (key->key() == Qt::Key_Asterisk) {
         if (current != NodeStore::kNone && tree_.Model().hasChildren(tree_.currentIndex())) {
@@ -122,7 +125,46 @@ void TreeActions::showMenuAtCurrent() {
     }
 }
 
+// An array shown as a node: its caption for Ctrl+C, its path for Ctrl+Shift+C.
+bool TreeActions::arrayKey(const QKeyEvent& key) const {
+    const QModelIndex index = tree_.currentIndex();
+    if (key.matches(QKeySequence::Copy)) {
+        copyToClipboard(index.data().toString());
+        return true;
+    }
+    if (key.key() == Qt::Key_C && key.modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        copyToClipboard(readerPathText(tree_.Model().stepsOf(index)));
+        return true;
+    }
+    return false;
+}
+
+void TreeActions::showArrayMenuFor(const QModelIndex& index, const QPoint& at) {
+    const QString caption = index.data().toString();
+    const std::vector<PathStep> steps = tree_.Model().stepsOf(index);
+    auto copy = [this](QString text) { return [this, text] { copyToClipboard(text); }; };
+    QMenu menu(&tree_);
+    menu.addAction(tr("Copy value"), this, copy(caption))->setShortcut(QKeySequence::Copy);
+    menu.addAction(tr("Copy path"), this, copy(readerPathText(steps)))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    menu.addAction(tr("Copy path as &jq"), this,
+                   copy(QString::fromStdU16String(writePath(CopiedPathForm::Jq, steps))));
+    menu.addAction(tr("Copy path as JSON &Pointer"), this,
+                   copy(QString::fromStdU16String(writePath(CopiedPathForm::Pointer, steps))));
+    menu.addAction(tr("Copy path as Java&Script"), this,
+                   copy(QString::fromStdU16String(writePath(CopiedPathForm::JavaScript, steps))));
+    if (!documentActions_.isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(documentActions_);
+    }
+    menu.exec(tree_.viewport()->mapToGlobal(at));
+}
+
 void TreeActions::showMenuFor(const QModelIndex& index, const QPoint& at) {
+    if (TreeModel::isArray(index)) {
+        showArrayMenuFor(index, at);
+        return;
+    }
     // A walk goes on while the menu is open; should the tree be cleared meanwhile, the
     // menu's commands find no node and do nothing.
     const QPersistentModelIndex node(index);

@@ -60,6 +60,8 @@ private:
     // The menu for the node at `at`, a point in the viewport, from a click.
     void showMenu(const QPoint& at);
     void showMenuAtCurrent();
+    bool arrayKey(const QKeyEvent& key) const;
+    void showArrayMenuFor(const QModelIndex& index, const QPoint& at);
     void showMenuFor(const QModelIndex& index, const QPoint& at);
     void stop();
     void sweepSlice();

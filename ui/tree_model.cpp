@@ -1,5 +1,6 @@
 #include "ui/tree_model.h"
 
+#include "model/node_steps.h"
 #include "ui/document_events.h"
 #include "ui/node_text.h"
 
@@ -12,14 +13,23 @@ QString TTreeNode::Text() const {
 TreeModel::TreeModel(Document& document, QObject* parent)
     : QAbstractItemModel(parent), document_(document) {
     auto* events = new DocumentEvents(document_, this);
-    connect(events, &DocumentEvents::sliceBegan, this, [this] { beginUpdate(); });
+    connect(events, &DocumentEvents::sliceBegan, this, [this] {
+        loading_ = true;
+        refreshArrays();
+        beginUpdate();
+    });
     connect(events, &DocumentEvents::sliceEnded, this,
             [this](bool lastSlice) { endUpdate(/*rootsMayWait=*/!lastSlice); });
     // A load that was stopped has no last slice to show the roots still waiting.
-    connect(events, &DocumentEvents::loadEnded, this, [this] { announceWaitingRoots(); });
+    connect(events, &DocumentEvents::loadEnded, this, [this] {
+        announceWaitingRoots();
+        loading_ = false;
+        refreshArrays();
+    });
     connect(events, &DocumentEvents::aboutToClear, this, [this] {
         emit documentClearing();
         beginResetModel();
+        arrays_.reset();
     });
     // A filter shown goes with the nodes it kept.
     connect(events, &DocumentEvents::wasCleared, this, [this] {
@@ -28,6 +38,7 @@ TreeModel::TreeModel(Document& document, QObject* parent)
         forgetPending();
         endResetModel();
         emit documentCleared();
+        refreshArrays();
     });
 }
 
@@ -45,6 +56,11 @@ NodeStore::Id TreeModel::storeParent(const TTreeNode& parent) const {
 template <typename Add>
 TTreeNode TreeModel::addNode(TTreeNode parent, Add add) {
     const NodeStore::Id p = storeParent(parent);
+    if (arrays_) {
+        // Nodes added one by one show in the store's tree until a load ends.
+        arraysWanted_ = false;
+        refreshArrays();
+    }
     // A filter shown takes in new nodes as it grows; unfiltered views get them all at once.
     if (kept_) {
         const NodeStore::Id id = add(p);
@@ -198,8 +214,44 @@ void TreeModel::showOnly(std::shared_ptr<const VisibleTree> kept) {
     beginResetModel();
     kept_ = std::move(kept);
     keptBefore_.clear();
+    arrays_.reset();
     takeEverythingAsAnnounced();
     endResetModel();
+    refreshArrays();
+}
+
+void TreeModel::showArrays(bool on) {
+    arraysWanted_ = on;
+    refreshArrays();
+}
+
+void TreeModel::refreshArrays() {
+    const bool show = arraysWanted_ && !kept_ && !loading_;
+    if (show == (arrays_ != nullptr)) {
+        return;
+    }
+    emit arraysSwitching();
+    beginResetModel();
+    arrays_ = show ? std::make_unique<ArrayTree>(store()) : nullptr;
+    takeEverythingAsAnnounced();
+    endResetModel();
+    emit arraysSwitched();
+}
+
+QModelIndex TreeModel::indexOfHandle(ArrayTree::Handle handle) const {
+    if (handle == ArrayTree::kTop) {
+        return {};
+    }
+    return createIndex(static_cast<int>(arrays_->placeOf(handle).row), 0,
+                       static_cast<quintptr>(handle));
+}
+
+std::vector<PathStep> TreeModel::stepsOf(const QModelIndex& index) const {
+    if (arrays_ && index.isValid()) {
+        return arrays_->steps(handleOf(index));
+    }
+    const NodeStore::Id id = idOf(index);
+    return id == NodeStore::kNone ? std::vector<PathStep>{} : nodeSteps(store(), id);
 }
 
 // The new kept nodes come after the old ones, each a new last child of its parent (see
@@ -223,6 +275,9 @@ void TreeModel::showMore(std::shared_ptr<const VisibleTree> kept) {
 }
 
 bool TreeModel::shows(NodeStore::Id id) const {
+    if (arrays_) {
+        return true;
+    }
     if (kept_) {
         return kept_->contains(id);
     }
@@ -241,6 +296,9 @@ QModelIndex TreeModel::indexOf(NodeStore::Id id) const {
     if (id == NodeStore::kNone) {
         return {};
     }
+    if (arrays_) {
+        return indexOfHandle(id);
+    }
     if (kept_) {
         if (!kept_->contains(id)) {
             return {};
@@ -255,6 +313,9 @@ QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) con
         return {};
     }
     const auto at = static_cast<std::uint32_t>(row);
+    if (arrays_) {
+        return createIndex(row, 0, static_cast<quintptr>(arrays_->child(handleOf(parent), at)));
+    }
     const NodeStore::Id id =
         kept_ ? kept_->child(idOf(parent), at) : store().child(idOf(parent), at);
     return createIndex(row, 0, static_cast<quintptr>(id));
@@ -264,12 +325,18 @@ QModelIndex TreeModel::parent(const QModelIndex& child) const {
     if (!child.isValid()) {
         return {};
     }
+    if (arrays_) {
+        return indexOfHandle(arrays_->placeOf(handleOf(child)).parent);
+    }
     return indexOf(store().parent(idOf(child)));
 }
 
 int TreeModel::rowCount(const QModelIndex& parent) const {
     if (parent.column() > 0) {
         return 0;
+    }
+    if (arrays_) {
+        return static_cast<int>(arrays_->childCount(handleOf(parent)));
     }
     const NodeStore::Id id = idOf(parent);
     if (kept_) {
@@ -296,6 +363,9 @@ int TreeModel::columnCount(const QModelIndex&) const {
 // Asked for every row a view lays out: while no announced node waits for new rows, the
 // node's own record answers, without a look at its list of children elsewhere in memory.
 bool TreeModel::hasChildren(const QModelIndex& parent) const {
+    if (arrays_) {
+        return parent.column() <= 0 && arrays_->hasChildren(handleOf(parent));
+    }
     if (parent.isValid() && parent.column() == 0 && !kept_ && pendingNodes_ == 0) {
         return store().hasChildren(idOf(parent));
     }
@@ -329,6 +399,18 @@ namespace {
 // a caption; the node keeps it whole.
 constexpr qsizetype kShownCaption = 4096;
 
+// The start of a caption put together whole.
+QString shownText(const std::u16string& caption) {
+    if (static_cast<qsizetype>(caption.size()) <= kShownCaption) {
+        return QString::fromStdU16String(caption);
+    }
+    QString shown = QString::fromStdU16String(caption.substr(0, kShownCaption));
+    if (shown.back().isHighSurrogate()) {
+        shown.chop(1);
+    }
+    return shown + u'\u2026';
+}
+
 QString shownCaption(const NodeStore& store, NodeStore::Id id, ValueLook look) {
     QString caption = nodeCaption(store, id, kShownCaption, look);
     if (static_cast<qsizetype>(nodeCaptionLength(store, id, look)) > kShownCaption) {
@@ -347,9 +429,20 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     const NodeStore::Id id = idOf(index);
+    if (id == NodeStore::kNone) {
+        switch (role) {
+            case Qt::DisplayRole:
+                return shownText(arrays_->caption(handleOf(index), look_));
+            case Qt::DecorationRole:
+                return icon(kIconObject, kIconObject);
+            default:
+                return {};
+        }
+    }
     switch (role) {
         case Qt::DisplayRole:
-            return shownCaption(store(), id, look_);
+            return arrays_ ? shownText(arrays_->caption(id, look_))
+                           : shownCaption(store(), id, look_);
         case Qt::DecorationRole:
             return icon(store().imageIndex(id), store().selectedIndex(id));
         default:
@@ -375,7 +468,8 @@ Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     }
     // The view then neither asks a value for children nor looks it up among the open nodes.
-    if (store().isValue(idOf(index))) {
+    const NodeStore::Id id = idOf(index);
+    if (id != NodeStore::kNone && store().isValue(id)) {
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     }
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "load/document.h"
+#include "model/array_tree.h"
 #include "model/node_caption.h"
 #include "model/node_store.h"
 #include "model/visible_tree.h"
@@ -67,9 +68,16 @@ public:
     std::size_t announcedNodes() const;
     // The node's index, invalid when the model does not show it.
     QModelIndex indexOf(NodeStore::Id id) const;
+    // The node's id; kNone for none, and for an array shown as a node.
     NodeStore::Id idOf(const QModelIndex& index) const {
-        return index.isValid() ? static_cast<NodeStore::Id>(index.internalId()) : NodeStore::kNone;
+        return index.isValid() ? ArrayTree::nodeOf(index.internalId()) : NodeStore::kNone;
     }
+    // Whether the index is an array shown as a node of its own.
+    static bool isArray(const QModelIndex& index) {
+        return index.isValid() && ArrayTree::isArray(index.internalId());
+    }
+    // The steps that lead to the index's node or array.
+    std::vector<PathStep> stepsOf(const QModelIndex& index) const;
     // Whether views are shown the node: it is kept by the filter shown, or, unfiltered, it
     // is not among roots still waiting to be announced.
     bool shows(NodeStore::Id id) const;
@@ -83,6 +91,12 @@ public:
     // Shows `kept`, the filter shown grown further, announcing its new rows.
     void showMore(std::shared_ptr<const VisibleTree> kept);
     const VisibleTree* shownOnly() const { return kept_.get(); }
+
+    // Shows each array as a node of its own (see ArrayTree), or the store's tree. The arrays
+    // show once the document is read whole and while no filter is shown; meanwhile, and
+    // while a load or a followed file adds nodes, the store's tree shows.
+    void showArrays(bool on);
+    bool showsArrays() const { return arrays_ != nullptr; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -99,6 +113,9 @@ signals:
     void documentCleared();
     // A slice of a load added nodes, shown or not.
     void documentGrew();
+    // Around the reset that shows the arrays as nodes or stops showing them.
+    void arraysSwitching();
+    void arraysSwitched();
 
 private:
     NodeStore::Id storeParent(const TTreeNode& parent) const;
@@ -112,8 +129,17 @@ private:
     void announceWaitingRoots();
     QIcon icon(int imageIndex, int selectedIndex) const;
     void takeEverythingAsAnnounced();
+    void refreshArrays();
+    static ArrayTree::Handle handleOf(const QModelIndex& index) {
+        return index.isValid() ? index.internalId() : ArrayTree::kTop;
+    }
+    QModelIndex indexOfHandle(ArrayTree::Handle handle) const;
 
     Document& document_;
+    // While the arrays show as nodes: the tree that does so.
+    std::unique_ptr<ArrayTree> arrays_;
+    bool arraysWanted_ = false;
+    bool loading_ = false;
     // While a filter is shown: the nodes it keeps, and the kept parents whose new rows are
     // still to be announced, with how many they had before.
     std::shared_ptr<const VisibleTree> kept_;

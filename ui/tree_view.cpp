@@ -12,6 +12,8 @@
 #include "ui/shown_text.h"
 #include "ui/tree_lines.h"
 
+#include <utility>
+
 namespace tarvo {
 
 TTreeView::TTreeView(Document& document, QWidget* parent)
@@ -30,6 +32,22 @@ TTreeView::TTreeView(Document& document, QWidget* parent)
         widest_ = 0;
         openBelow_.clear();
         fitColumn();
+    });
+    // The node selected stays selected when the arrays start or stop showing as nodes; an
+    // array selected gives way to the nearest node above it.
+    connect(model_, &TreeModel::arraysSwitching, this, [this] {
+        keptSelection_ = NodeStore::kNone;
+        for (QModelIndex node = currentIndex(); node.isValid(); node = node.parent()) {
+            if (model_->idOf(node) != NodeStore::kNone) {
+                keptSelection_ = model_->idOf(node);
+                break;
+            }
+        }
+    });
+    connect(model_, &TreeModel::arraysSwitched, this, [this] {
+        if (keptSelection_ != NodeStore::kNone) {
+            SelectNode(std::exchange(keptSelection_, NodeStore::kNone));
+        }
     });
     connect(this, &QTreeView::collapsed, this, &TTreeView::setAsideOpenBelow);
     connect(this, &QTreeView::expanded, this, &TTreeView::reopenBelow);
@@ -77,21 +95,25 @@ constexpr std::size_t kOpenOneByOneUpTo = 32;
 // levels deep beside 770,000 open rows took 4 ms so, and 100 to 300 ms with one layout of
 // every row. With a layout pending, expand() only notes the node.
 std::vector<NodeStore::Id> TTreeView::ExpandParentsOf(const QModelIndex& index) {
-    std::vector<NodeStore::Id> opened;
+    std::vector<QModelIndex> closed;
     for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent()) {
         if (!isExpanded(parent)) {
-            opened.push_back(model_->idOf(parent));
+            closed.push_back(parent);
         }
     }
-    if (opened.empty()) {
+    std::vector<NodeStore::Id> opened;
+    if (closed.empty()) {
         return opened;
     }
-    std::reverse(opened.begin(), opened.end());
-    if (opened.size() > kOpenOneByOneUpTo) {
+    std::reverse(closed.begin(), closed.end());
+    if (closed.size() > kOpenOneByOneUpTo) {
         scheduleDelayedItemsLayout();
     }
-    for (const NodeStore::Id parent : opened) {
-        expand(model_->indexOf(parent));
+    for (const QModelIndex& parent : closed) {
+        expand(parent);
+        if (const NodeStore::Id id = model_->idOf(parent); id != NodeStore::kNone) {
+            opened.push_back(id);
+        }
     }
     return opened;
 }
@@ -170,7 +192,8 @@ void TTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelI
 // Runs after the view took the node's rows away, while it still marks the descendants
 // that were open. With a new layout pending, the view only notes each change.
 void TTreeView::setAsideOpenBelow(const QModelIndex& index) {
-    if (movingOpenState_) {
+    // Arrays shown as nodes have no ids to note them by; the view keeps their open nodes.
+    if (movingOpenState_ || model_->showsArrays()) {
         return;
     }
     std::vector<NodeStore::Id> open;
@@ -199,7 +222,7 @@ void TTreeView::setAsideOpenBelow(const QModelIndex& index) {
 }
 
 void TTreeView::reopenBelow(const QModelIndex& index) {
-    if (movingOpenState_) {
+    if (movingOpenState_ || model_->showsArrays()) {
         return;
     }
     const auto found = openBelow_.find(model_->idOf(index));

@@ -67,6 +67,7 @@ private:
     // a whole new layout is pending lays them out in one pass.
     std::unordered_map<NodeStore::Id, std::vector<NodeStore::Id>> openBelow_;
     bool movingOpenState_ = false;
+    NodeStore::Id keptSelection_ = NodeStore::kNone;
     QColor shownHighlight_;
     QColor shownHighlightedText_;
 };

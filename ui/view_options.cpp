@@ -18,9 +18,20 @@ ViewOptions::ViewOptions(TTreeView& tree, TMemoLines& lines, QWidget* bar, QWidg
     window->addAction(valuesAsWritten_);
     connect(valuesAsWritten_, &QAction::toggled, this, &ViewOptions::showValues);
 
+    arraysAsNodes_ = new QAction(QStringLiteral("Arrays as nodes"), window);
+    arraysAsNodes_->setCheckable(true);
+    arraysAsNodes_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    arraysAsNodes_->setShortcutContext(Qt::WindowShortcut);
+    arraysAsNodes_->setToolTip(QStringLiteral(
+        "Show each array as a node of its own, with its element count (Ctrl+Shift+A)"));
+    window->addAction(arraysAsNodes_);
+    connect(arraysAsNodes_, &QAction::toggled, this,
+            [this](bool on) { tree_.Model().showArrays(on); });
+
     auto* menu = new QMenu(window);
     menu->setAccessibleName(QStringLiteral("View options"));
     menu->addAction(valuesAsWritten_);
+    menu->addAction(arraysAsNodes_);
     button_ = new QToolButton(bar);
     button_->setText(QStringLiteral("Vi&ew"));
     button_->setToolTip(QStringLiteral("How the tree and the listing show the document (Alt+E)"));
@@ -37,6 +48,14 @@ bool ViewOptions::ValuesAsWritten() const {
 
 void ViewOptions::SetValuesAsWritten(bool on) {
     valuesAsWritten_->setChecked(on);
+}
+
+bool ViewOptions::ArraysAsNodes() const {
+    return arraysAsNodes_->isChecked();
+}
+
+void ViewOptions::SetArraysAsNodes(bool on) {
+    arraysAsNodes_->setChecked(on);
 }
 
 void ViewOptions::showValues(bool asWritten) {

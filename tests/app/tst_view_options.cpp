@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QLineEdit>
+
 #include "app/Unit1.h"
 #include "app/window_settings.h"
 #include "ui/node_text.h"
@@ -29,6 +31,7 @@ private slots:
     void valuesAsWrittenShowEverywhere();
     void theButtonsMenuTurnsItOnAndTheSettingsKeepIt();
     void theTreeRepaintsItsValueRows();
+    void arraysAsNodesShowCopyAndKeepTheSelection();
 
 private:
     QStringList captions() const;
@@ -105,6 +108,8 @@ void ViewOptionsTest::theButtonsMenuTurnsItOnAndTheSettingsKeepIt() {
     QVERIFY(button->menu()->actions().contains(action));
     action->trigger();
     QCOMPARE(captions().first(), QString("lat:-22.936621 (float)"));
+    QVERIFY(button->menu()->actions().contains(form_->ViewOptions1->ArraysAsNodesAction()));
+    form_->ViewOptions1->ArraysAsNodesAction()->trigger();
 
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, "tarvo-test", "view-options");
     settings.clear();
@@ -113,6 +118,7 @@ void ViewOptionsTest::theButtonsMenuTurnsItOnAndTheSettingsKeepIt() {
     QVERIFY(!other.ViewOptions1->ValuesAsWritten());
     restoreWindowSettings(other, settings);
     QVERIFY(other.ViewOptions1->ValuesAsWritten());
+    QVERIFY(other.ViewOptions1->ArraysAsNodes());
     settings.clear();
 }
 
@@ -146,6 +152,51 @@ void ViewOptionsTest::theTreeRepaintsItsValueRows() {
     PaintedRegion painted(tree->viewport());
     form_->ViewOptions1->SetValuesAsWritten(true);
     QTRY_VERIFY(painted.region.contains(tree->visualRect(value)));
+}
+
+void ViewOptionsTest::arraysAsNodesShowCopyAndKeepTheSelection() {
+    form_->loadJson(uR"({"o.p":{"q r":[1,[[],2]]},"n":[]})");
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 60000);
+    TTreeView* tree = form_->TreeView1;
+    const QAbstractItemModel* model = tree->model();
+    tree->setFocus();
+    QCOMPARE(captions(), QStringList({"o.p"}));
+
+    QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(form_->ViewOptions1->ArraysAsNodes());
+    QCOMPARE(captions(), QStringList({"o.p", "n []"}));
+    const QModelIndex object = model->index(0, 0, model->index(0, 0));
+    const QModelIndex array = model->index(0, 0, object);
+    QCOMPARE(array.data().toString(), QString("q r [2]"));
+    const QModelIndex inner = model->index(1, 0, array);
+    QCOMPARE(inner.data().toString(), QString("[1] [2]"));
+    QCOMPARE(model->index(0, 0, inner).data().toString(), QString("[0] []"));
+    QCOMPARE(model->index(1, 0, inner).data().toString(), QString("[1]:2 (integer)"));
+    QCOMPARE(model->parent(model->index(1, 0, inner)), inner);
+
+    // An array's caption and path are copied, and the path bar shows its path.
+    tree->setCurrentIndex(inner);
+    QCOMPARE(form_->PathBar1->Field()->text(), QString("o.p.q r[1]"));
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("[1] [2]"));
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("o.p.q r[1]"));
+
+    // The value selected stays selected both ways; the listing keeps its lines.
+    const QStringList listing = lines();
+    tree->setCurrentIndex(model->index(1, 0, inner));
+    QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!form_->ViewOptions1->ArraysAsNodes());
+    QCOMPARE(tree->currentIndex().data().toString(), QString("q r[1][1]:2 (integer)"));
+    QTest::keyClick(tree, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(tree->currentIndex().data().toString(), QString("[1]:2 (integer)"));
+    QCOMPARE(lines(), listing);
+
+    // A document loaded while the option is on shows its arrays once it is read.
+    form_->loadJson(u"[[1],[]]");
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 60000);
+    QTRY_COMPARE(model->index(0, 0).data().toString(), QString("JSON [2]"));
+    QCOMPARE(model->rowCount(), 1);
 }
 
 QTEST_MAIN(ViewOptionsTest)
