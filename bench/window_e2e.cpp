@@ -15,6 +15,8 @@
 //   stall_end_s  when that gap ended
 //   frames     busy indicator frames painted during the walk
 //   nodes, lines   what the tree and the listing hold at the end
+//   arrays_switch_ms  turning "Arrays as nodes" on or off, the first root selected, until the
+//                   tree has repainted (the longest of four)
 //   view_switch_ms  turning "Values as written" on or off until the tree and the listing have
 //                  repainted the rows they show, the longest of four: the event loop is held
 //                  all that time
@@ -515,7 +517,20 @@ QString benchViewSwitch(TForm1& form) {
         longest = std::max(longest, clock.nsecsElapsed() / 1e6);
         settle(20);
     }
-    return QStringLiteral("view_switch_ms=%1").arg(longest, 0, 'f', 1);
+    // The arrays as nodes: the tree is shown anew, with the selected node found again.
+    form.TreeView1->setCurrentIndex(form.TreeView1->model()->index(0, 0));
+    double longestArrays = 0;
+    for (const bool on : {true, false, true, false}) {
+        QElapsedTimer clock;
+        clock.start();
+        form.ViewOptions1->SetArraysAsNodes(on);
+        form.TreeView1->viewport()->repaint();
+        longestArrays = std::max(longestArrays, clock.nsecsElapsed() / 1e6);
+        settle(20);
+    }
+    return QStringLiteral("view_switch_ms=%1 arrays_switch_ms=%2")
+        .arg(longest, 0, 'f', 1)
+        .arg(longestArrays, 0, 'f', 1);
 }
 
 enum class Figures { All, LoadOnly, Summary };
