@@ -1,8 +1,11 @@
 #include "convert/json_text.h"
 
+#include <algorithm>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "platform/text/utf16.h"
 #include "platform/text/utf8.h"
 
 namespace tarvo {
@@ -160,35 +163,92 @@ bool appendJsonText(BasicJsonReader<Unit>& reader, TJsonToken token, std::string
 }
 
 template <typename Unit>
-bool appendNodeJson(BasicJsonReader<Unit>& reader, std::uint64_t node, std::string& out,
-                    const std::function<void()>& tick) {
+std::optional<TextSpan> nodeTextSpan(BasicJsonTextReader<Unit>& reader, std::uint64_t node,
+                                     const std::function<void()>& tick) {
     constexpr std::uint64_t kTickEvery = 1 << 16;
     std::uint64_t nodes = 0;
     std::uint64_t tokens = 0;
-    while (nextToken(reader)) {
+    const auto next = [&] {
         if (tick && ++tokens % kTickEvery == 0) {
             tick();
         }
+        return nextToken(reader);
+    };
+    while (next()) {
         const TJsonToken token = reader.TokenType();
         // The walk's nodes: an object, or a value other than undefined.
         if (token != TJsonToken::StartObject &&
             (!isScalar(token) || token == TJsonToken::Undefined)) {
             continue;
         }
-        if (nodes++ == node) {
-            return appendJsonText(reader, token, out);
+        if (nodes++ != node) {
+            continue;
         }
+        const std::uint64_t start = reader.TokenStart();
+        for (std::size_t open = opensContainer(token) ? 1 : 0; open > 0;) {
+            if (!next()) {
+                return std::nullopt;
+            }
+            open += opensContainer(reader.TokenType()) ? 1 : 0;
+            open -= closesContainer(reader.TokenType()) ? 1 : 0;
+        }
+        return TextSpan{start, reader.TokenEnd()};
     }
-    return false;
+    return std::nullopt;
+}
+
+template <typename Unit>
+bool appendTextSpan(BasicTextReader<Unit>& text, TextSpan span, std::string& out,
+                    const std::function<void()>& tick) {
+    std::uint64_t at = 0;  // the units released before the buffer
+    // A UTF-16 character whose halves lie in two buffers is encoded whole: its first half
+    // waits for the next buffer.
+    std::basic_string<Unit> carried;
+    for (;;) {
+        const std::uint64_t size = text.Size();
+        if (span.start < at + size && span.end > at) {
+            const std::uint64_t from = std::max(span.start, at) - at;
+            const std::uint64_t to = std::min(span.end, at + size) - at;
+            std::basic_string_view<Unit> piece(text.Data() + from, to - from);
+            std::basic_string<Unit> joined;
+            if constexpr (std::is_same_v<Unit, char16_t>) {
+                if (!carried.empty()) {
+                    joined = carried;
+                    joined.append(piece);
+                    piece = joined;
+                    carried.clear();
+                }
+                if (at + to < span.end && !piece.empty() && isHighSurrogate(piece.back())) {
+                    carried = piece.back();
+                    piece.remove_suffix(1);
+                }
+            }
+            appendAsUtf8(out, piece);
+        }
+        if (at + size >= span.end) {
+            return true;
+        }
+        if (tick) {
+            tick();
+        }
+        if (!text.ReadMore(static_cast<std::size_t>(size))) {
+            return false;
+        }
+        at += size;
+    }
 }
 
 template bool nextToken(TJsonReader& reader);
 template bool nextToken(TUtf8JsonReader& reader);
 template bool appendJsonText(TJsonReader& reader, TJsonToken token, std::string& out);
 template bool appendJsonText(TUtf8JsonReader& reader, TJsonToken token, std::string& out);
-template bool appendNodeJson(TJsonReader& reader, std::uint64_t node, std::string& out,
+template std::optional<TextSpan> nodeTextSpan(TJsonTextReader& reader, std::uint64_t node,
+                                              const std::function<void()>& tick);
+template std::optional<TextSpan> nodeTextSpan(TUtf8JsonTextReader& reader, std::uint64_t node,
+                                              const std::function<void()>& tick);
+template bool appendTextSpan(TTextReader& text, TextSpan span, std::string& out,
                              const std::function<void()>& tick);
-template bool appendNodeJson(TUtf8JsonReader& reader, std::uint64_t node, std::string& out,
+template bool appendTextSpan(TUtf8TextReader& text, TextSpan span, std::string& out,
                              const std::function<void()>& tick);
 
 }  // namespace tarvo

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/json/json_reader.h"
+#include "platform/text/text_reader.h"
 
 namespace tarvo {
 
@@ -31,12 +33,25 @@ bool nextToken(BasicJsonReader<Unit>& reader);
 template <typename Unit>
 bool appendJsonText(BasicJsonReader<Unit>& reader, TJsonToken token, std::string& out);
 
+// Where a node's text lies in its document, in units from the text's start: [start, end).
+struct TextSpan {
+    std::uint64_t start = 0;
+    std::uint64_t end = 0;
+};
+
 // Reads on to the node a walk of the same text numbers `node` (its objects and values
-// counted from 0 in the order they start) and appends that node's JSON text: an object's
-// from its "{" to its "}", a value's literal or string. `tick` runs now and then; what it
-// raises ends the reading. False when the text has no such node or ends inside it.
+// counted from 0 in the order they start) and returns where that node's text lies: an
+// object's from its "{" to its "}", a value's literal or quoted string, as the document
+// writes them. `tick` runs now and then; what it raises ends the reading. Nothing when the
+// text has no such node or ends inside it.
 template <typename Unit>
-bool appendNodeJson(BasicJsonReader<Unit>& reader, std::uint64_t node, std::string& out,
+std::optional<TextSpan> nodeTextSpan(BasicJsonTextReader<Unit>& reader, std::uint64_t node,
+                                     const std::function<void()>& tick = {});
+
+// Appends the units of `span` as UTF-8, reading `text` from its start; false when the text
+// ends first. `tick` runs between buffers.
+template <typename Unit>
+bool appendTextSpan(BasicTextReader<Unit>& text, TextSpan span, std::string& out,
                     const std::function<void()>& tick = {});
 
 }  // namespace tarvo

@@ -1,6 +1,7 @@
 #include "load/node_json_copy.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "convert/json_text.h"
@@ -27,14 +28,20 @@ NodeJsonCopy::~NodeJsonCopy() {
 
 void NodeJsonCopy::run() {
     try {
-        const std::unique_ptr<TTextReader> text = sourceText(source_);
-        TJsonTextReader json(*text, source_.form);
-        const bool found = appendNodeJson<char16_t>(json, node_, text_, [this] {
+        const auto tick = [this] {
             if (worker_.stopping().load(std::memory_order_relaxed)) {
                 throw Stopped{};
             }
-        });
-        if (!found) {
+        };
+        // Where the node lies, then its text from another reading: the first may have let
+        // the node's start go by the time it found its end.
+        std::optional<TextSpan> span;
+        {
+            const std::unique_ptr<TTextReader> text = sourceText(source_);
+            TJsonTextReader json(*text, source_.form);
+            span = nodeTextSpan<char16_t>(json, node_, tick);
+        }
+        if (!span || !appendTextSpan<char16_t>(*sourceText(source_), *span, text_, tick)) {
             text_.clear();
             failure_ = "The node is no longer in the document's text";
         }

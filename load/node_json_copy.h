@@ -9,9 +9,9 @@
 
 namespace tarvo {
 
-// A node's JSON text (see appendNodeJson), read on a worker of its own from its document's
-// source again, since the store keeps the node's parts rather than its text. Destroying the
-// copy stops it.
+// A node's text as the document writes it (see nodeTextSpan), read on a worker of its own
+// from its document's source again, since the store keeps the node's parts rather than its
+// text. Destroying the copy stops it.
 class NodeJsonCopy {
 public:
     // Starts reading; raises Exception "Thread creation error: <reason>" when no worker can

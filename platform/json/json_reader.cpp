@@ -567,6 +567,7 @@ void BasicJsonTextReader<Unit>::ReadMoreInput() {
     const bool released = more || (consumed != 0 && input_.Size() + consumed == size);
     if (released) {
         lines_ = counted;
+        released_ += consumed;
     }
     data = input_.Data();
     tok_ = data + (released ? 0 : consumed);
@@ -617,6 +618,7 @@ template <typename Unit>
 void BasicJsonTextReader<Unit>::ReadStringInParts(Unit quote) {
     BasicUnitBuffer<Unit>& text = value_.StartString();
     tok_ = cur_;
+    partsStart_ = released_ + static_cast<std::uint64_t>(tok_ - input_.Data());
     ++cur_;
     // A high surrogate from a \u escape, waiting for its low half.
     char16_t high = 0;
@@ -642,6 +644,7 @@ void BasicJsonTextReader<Unit>::ReadStringInParts(Unit quote) {
         }
         if (*cur_ == quote) {
             ++cur_;
+            partsEnd_ = TokenEnd();
             if (high != 0) {
                 AppendUnit(text, u'\uFFFD');
             }

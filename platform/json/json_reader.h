@@ -146,6 +146,21 @@ public:
                 return {};
         }
     }
+    // Where the current token starts in the text and where it ends, in units from the text's
+    // start.
+    std::uint64_t TokenStart() const {
+        // A bracket is read as a single unit, without noting where.
+        if (token_ == TJsonToken::StartObject || token_ == TJsonToken::StartArray) {
+            return TokenEnd() - 1;
+        }
+        if (token_ == TJsonToken::String && TokenEnd() == partsEnd_) {
+            return partsStart_;
+        }
+        return released_ + static_cast<std::uint64_t>(tok_ - input_.Data());
+    }
+    std::uint64_t TokenEnd() const {
+        return released_ + static_cast<std::uint64_t>(cur_ - input_.Data());
+    }
     // The lines that failed so far, read as records; safe to read while another thread reads.
     const RecordFailures& Failures() const { return *failures_; }
     const std::shared_ptr<RecordFailures>& SharedFailures() const { return failures_; }
@@ -227,6 +242,11 @@ private:
     bool exhausted_ = false;
     const Unit* inputEnd_ = nullptr;
     bool inputExhausted_ = false;
+    // The units released from the front of the input's buffer so far.
+    std::uint64_t released_ = 0;
+    // Where the last string read in parts started and ended: it let its start go.
+    std::uint64_t partsStart_ = 0;
+    std::uint64_t partsEnd_ = 0;
     const bool records_;
     // Read as records: the line has its record number; end tokens still to hand out for the
     // containers a failed line left open.
