@@ -235,13 +235,14 @@ NodeStore::Id NodeStore::append(Id parent, std::u16string_view first, std::u16st
 
 NodeStore::Id NodeStore::link(Id parent, std::uint32_t offset, std::uint8_t flags, int icon) {
     const auto id = static_cast<Id>(nodes_.size());
+    const Id entry = id | ((flags & kValueFlag) ? kValueEntry : 0);
     if (parent == kNone) {
         if (!roots_.empty()) {
-            settleChildren(roots_.back());
+            settleChildren(roots_.back() & kIdBits);
         }
-        roots_.push_back(id);
+        roots_.push_back(entry);
     } else {
-        appendChild(parent, id);
+        appendChild(parent, entry);
     }
     const auto icon8 = static_cast<std::uint8_t>(icon);
     nodes_.push_back({parent, kNone, offset, icon8, icon8, flags});
@@ -264,13 +265,13 @@ std::uint64_t childBlockUnits(std::uint32_t count, std::uint32_t first) {
 // node's list is complete once a sibling follows it: it then moves to a block of its own
 // size (its length marked kSettledBit), and a big tree keeps little more than its lists'
 // own room. A settled list that grows after all moves back to a growing block.
-void NodeStore::appendChild(Id parent, Id id) {
+void NodeStore::appendChild(Id parent, Id entry) {
     Node& node = nodes_[parent];
     const std::uint32_t header = node.children == kNone ? 0 : children_->at(node.children)[0];
     const bool settled = header & kSettledBit;
     const std::uint32_t count = header & ~kSettledBit;
     if (count > 0) {
-        settleChildren(children_->at(node.children)[count]);
+        settleChildren(children_->at(node.children)[count] & kIdBits);
     }
     const std::uint64_t units = childBlockUnits(count, kFirstChildren);
     const std::uint64_t needed = childBlockUnits(count + 1, kFirstChildren);
@@ -287,7 +288,7 @@ void NodeStore::appendChild(Id parent, Id id) {
         node.children = moved;
     }
     Id* list = children_->at(node.children);
-    list[count + 1] = id;
+    list[count + 1] = entry;
     list[0] = count + 1;
 }
 
@@ -347,7 +348,10 @@ std::uint32_t NodeStore::row(Id id) const {
     const Id parent = nodes_[id].parent;
     const Id* first = parent == kNone ? roots_.data() : children_->at(nodes_[parent].children) + 1;
     const Id* last = first + childCount(parent);
-    return static_cast<std::uint32_t>(std::lower_bound(first, last, id) - first);
+    return static_cast<std::uint32_t>(
+        std::lower_bound(first, last, id,
+                         [](Id entry, Id wanted) { return (entry & kIdBits) < wanted; }) -
+        first);
 }
 
 void NodeStore::clear() {
@@ -362,7 +366,7 @@ void NodeStore::clear() {
     supply_->clear();
 }
 
-NodeStore::Id NodeStore::child(Id parent, std::uint32_t row) const {
+NodeStore::Id NodeStore::childEntry(Id parent, std::uint32_t row) const {
     if (parent == kNone) {
         return roots_[row];
     }

@@ -74,7 +74,12 @@ public:
     bool hasChildren(Id parent) const {
         return parent == kNone ? !roots_.empty() : nodes_[parent].children != kNone;
     }
-    Id child(Id parent, std::uint32_t row) const;
+    Id child(Id parent, std::uint32_t row) const { return childEntry(parent, row) & kIdBits; }
+    // Whether isValue(child(parent, row)), read from the child list alone: a view laying out
+    // a node's rows asks it of every child, which would otherwise read each child's record.
+    bool childIsValue(Id parent, std::uint32_t row) const {
+        return childEntry(parent, row) & kValueEntry;
+    }
 
     int imageIndex(Id id) const { return nodes_[id].imageIndex; }
     void setImageIndex(Id id, int index);
@@ -124,6 +129,12 @@ private:
     };
     static_assert(sizeof(Node) == 16);
 
+    // A child list's entry: the child's id, marked when it is a value (ids stay below
+    // kMaxNodes).
+    static constexpr Id kValueEntry = 0x80000000u;
+    static constexpr Id kIdBits = 0x7FFFFFFFu;
+    Id childEntry(Id parent, std::uint32_t row) const;
+
     static constexpr std::uint32_t kFirstChildren = 4;
     static constexpr std::size_t kBlockSizes = 33;
     static constexpr std::uint32_t kSettledBit = 0x80000000u;
@@ -149,7 +160,7 @@ private:
               const text_layout::WrittenTail* tail = nullptr);
     // Makes the node whose block is at `offset` the last child of `parent`.
     Id link(Id parent, std::uint32_t offset, std::uint8_t flags, int icon);
-    void appendChild(Id parent, Id id);
+    void appendChild(Id parent, Id entry);
     void settleChildren(Id id);
     std::uint32_t takeChildBlock(std::uint64_t units);
     void giveBackChildBlock(std::uint32_t block, std::uint64_t units);

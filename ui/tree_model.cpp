@@ -242,8 +242,7 @@ QModelIndex TreeModel::indexOfHandle(ArrayTree::Handle handle) const {
     if (handle == ArrayTree::kTop) {
         return {};
     }
-    return createIndex(static_cast<int>(arrays_->placeOf(handle).row), 0,
-                       static_cast<quintptr>(handle));
+    return makeIndex(static_cast<int>(arrays_->placeOf(handle).row), handle, isValueHandle(handle));
 }
 
 std::vector<PathStep> TreeModel::stepsOf(const QModelIndex& index) const {
@@ -303,9 +302,9 @@ QModelIndex TreeModel::indexOf(NodeStore::Id id) const {
         if (!kept_->contains(id)) {
             return {};
         }
-        return createIndex(static_cast<int>(kept_->row(id)), 0, static_cast<quintptr>(id));
+        return makeIndex(static_cast<int>(kept_->row(id)), id, store().isValue(id));
     }
-    return createIndex(static_cast<int>(store().row(id)), 0, static_cast<quintptr>(id));
+    return makeIndex(static_cast<int>(store().row(id)), id, store().isValue(id));
 }
 
 QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const {
@@ -314,11 +313,15 @@ QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) con
     }
     const auto at = static_cast<std::uint32_t>(row);
     if (arrays_) {
-        return createIndex(row, 0, static_cast<quintptr>(arrays_->child(handleOf(parent), at)));
+        const ArrayTree::Handle handle = arrays_->child(handleOf(parent), at);
+        return makeIndex(row, handle, isValueHandle(handle));
     }
-    const NodeStore::Id id =
-        kept_ ? kept_->child(idOf(parent), at) : store().child(idOf(parent), at);
-    return createIndex(row, 0, static_cast<quintptr>(id));
+    if (kept_) {
+        const NodeStore::Id id = kept_->child(idOf(parent), at);
+        return makeIndex(row, id, store().isValue(id));
+    }
+    const NodeStore::Id parentId = idOf(parent);
+    return makeIndex(row, store().child(parentId, at), store().childIsValue(parentId, at));
 }
 
 QModelIndex TreeModel::parent(const QModelIndex& child) const {
@@ -468,8 +471,7 @@ Qt::ItemFlags TreeModel::flags(const QModelIndex& index) const {
         return Qt::NoItemFlags;
     }
     // The view then neither asks a value for children nor looks it up among the open nodes.
-    const NodeStore::Id id = idOf(index);
-    if (id != NodeStore::kNone && store().isValue(id)) {
+    if (index.internalId() & kValueMark) {
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
     }
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;

@@ -70,11 +70,11 @@ public:
     QModelIndex indexOf(NodeStore::Id id) const;
     // The node's id; kNone for none, and for an array shown as a node.
     NodeStore::Id idOf(const QModelIndex& index) const {
-        return index.isValid() ? ArrayTree::nodeOf(index.internalId()) : NodeStore::kNone;
+        return index.isValid() ? ArrayTree::nodeOf(handleOf(index)) : NodeStore::kNone;
     }
     // Whether the index is an array shown as a node of its own.
     static bool isArray(const QModelIndex& index) {
-        return index.isValid() && ArrayTree::isArray(index.internalId());
+        return index.isValid() && ArrayTree::isArray(handleOf(index));
     }
     // The steps that lead to the index's node or array.
     std::vector<PathStep> stepsOf(const QModelIndex& index) const;
@@ -130,8 +130,17 @@ private:
     QIcon icon(int imageIndex, int selectedIndex) const;
     void takeEverythingAsAnnounced();
     void refreshArrays();
+    // An index's internal id is the node's handle, marked when the node is a value: a view
+    // asks every row it lays out for its flags, and the mark spares reading the node.
+    static constexpr quintptr kValueMark = quintptr{1} << 31;
     static ArrayTree::Handle handleOf(const QModelIndex& index) {
-        return index.isValid() ? index.internalId() : ArrayTree::kTop;
+        return index.isValid() ? index.internalId() & ~kValueMark : ArrayTree::kTop;
+    }
+    QModelIndex makeIndex(int row, ArrayTree::Handle handle, bool value) const {
+        return createIndex(row, 0, static_cast<quintptr>(handle) | (value ? kValueMark : 0));
+    }
+    bool isValueHandle(ArrayTree::Handle handle) const {
+        return !ArrayTree::isArray(handle) && store().isValue(ArrayTree::nodeOf(handle));
     }
     QModelIndex indexOfHandle(ArrayTree::Handle handle) const;
 

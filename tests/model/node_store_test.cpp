@@ -232,6 +232,7 @@ TEST(NodeStoreTest, TreeShapeMatchesAPlainTree) {
     EXPECT_EQ(store.childCount(kNone), roots.size());
     for (std::uint32_t row = 0; row < roots.size(); ++row) {
         ASSERT_EQ(store.child(kNone, row), roots[row]);
+        ASSERT_EQ(store.childIsValue(kNone, row), store.isValue(roots[row]));
         ASSERT_EQ(store.row(roots[row]), row);
     }
     for (Id id = 0; id < store.size(); ++id) {
@@ -239,6 +240,7 @@ TEST(NodeStoreTest, TreeShapeMatchesAPlainTree) {
         ASSERT_EQ(store.childCount(id), children[id].size()) << id;
         for (std::uint32_t row = 0; row < children[id].size(); ++row) {
             ASSERT_EQ(store.child(id, row), children[id][row]) << id << " row " << row;
+            ASSERT_EQ(store.childIsValue(id, row), store.isValue(children[id][row]));
             ASSERT_EQ(store.row(children[id][row]), row) << id << " row " << row;
         }
     }
