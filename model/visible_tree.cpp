@@ -17,11 +17,15 @@ std::uint32_t VisibleTree::childCount(Id parent) const {
     return index == kNotKept ? 0 : childStart_[index + 1] - childStart_[index];
 }
 
-VisibleTree::Id VisibleTree::child(Id parent, std::uint32_t row) const {
+VisibleTree::Children VisibleTree::children(Id parent) const {
     if (parent == NodeStore::kNone) {
-        return roots_[row];
+        return {roots_.data(), static_cast<std::uint32_t>(roots_.size())};
     }
-    return children_[childStart_[indexOf(parent)] + row];
+    const std::uint32_t index = indexOf(parent);
+    if (index == kNotKept) {
+        return {};
+    }
+    return {children_.data() + childStart_[index], childStart_[index + 1] - childStart_[index]};
 }
 
 std::ptrdiff_t VisibleTree::lineOf(Id id) const {
@@ -75,6 +79,7 @@ void VisibleTreeBuilder::keep(const NodeStore::Snapshot& nodes, Id id, std::uint
     parents_.push_back(parent);
     rows_.push_back(parent == VisibleTree::kNotKept ? rootCount_++ : childCounts_[parent]++);
     childCounts_.push_back(0);
+    values_.push_back(nodes.isValue(id));
     if (nodes.isValue(id) || nodes.path(id).length > 0) {
         lines_.push_back(id);
     }
@@ -99,10 +104,11 @@ std::shared_ptr<const VisibleTree> VisibleTreeBuilder::build() {
     tree->children_.resize(start);
     tree->roots_.resize(rootCount_);
     for (std::size_t i = 0; i < ids_.size(); ++i) {
+        const Id entry = ids_[i] | (values_[i] ? VisibleTree::kValueEntry : 0);
         if (parents_[i] == VisibleTree::kNotKept) {
-            tree->roots_[rows_[i]] = ids_[i];
+            tree->roots_[rows_[i]] = entry;
         } else {
-            tree->children_[tree->childStart_[parents_[i]] + rows_[i]] = ids_[i];
+            tree->children_[tree->childStart_[parents_[i]] + rows_[i]] = entry;
         }
     }
     return tree;

@@ -36,7 +36,18 @@ public:
     std::uint32_t row(Id id) const { return rows_[indexOf(id)]; }
     // How many kept children a kept node has; kNone: how many kept roots.
     std::uint32_t childCount(Id parent) const;
-    Id child(Id parent, std::uint32_t row) const;
+    Id child(Id parent, std::uint32_t row) const { return idOf(children(parent).first[row]); }
+    // A kept node's kept children (kNone: the kept roots) as entries: each child's id, marked
+    // when it is a value, so that a view need not read the node to know.
+    struct Children {
+        const Id* first = nullptr;
+        std::uint32_t count = 0;
+    };
+    Children children(Id parent) const;
+    // Ids stay below NodeStore::kMaxNodes, which leaves this bit free.
+    static constexpr Id kValueEntry = 0x80000000u;
+    static Id idOf(Id entry) { return entry & ~kValueEntry; }
+    static bool isValueEntry(Id entry) { return entry & kValueEntry; }
 
     // The tree this one grew from, as the builder built it before: its size, and its kept
     // parents that have gained kept children since (kNone for the roots), each with how
@@ -61,8 +72,8 @@ private:
     std::vector<std::uint32_t> rows_;  // by index in ids_
     // The kept children of ids_[i] are children_[childStart_[i]] up to childStart_[i + 1].
     std::vector<std::uint32_t> childStart_;
-    std::vector<Id> children_;
-    std::vector<Id> roots_;
+    std::vector<Id> children_;  // entries
+    std::vector<Id> roots_;     // entries
     std::vector<Id> lines_;
     std::size_t matches_ = 0;
     std::size_t filtered_ = 0;
@@ -93,6 +104,7 @@ private:
     std::vector<std::uint32_t> parents_;  // index in ids_ of each kept node's parent
     std::vector<std::uint32_t> rows_;
     std::vector<std::uint32_t> childCounts_;
+    std::vector<bool> values_;
     std::uint32_t rootCount_ = 0;
     std::vector<Id> lines_;
     std::vector<std::uint64_t> keptBits_;

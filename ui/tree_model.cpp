@@ -317,8 +317,14 @@ QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) con
         return makeIndex(row, handle, isValueHandle(handle));
     }
     if (kept_) {
-        const NodeStore::Id id = kept_->child(idOf(parent), at);
-        return makeIndex(row, id, store().isValue(id));
+        const NodeStore::Id parentId = idOf(parent);
+        if (childrenOf_ != kept_.get() || childrenParent_ != parentId) {
+            childrenOf_ = kept_.get();
+            childrenParent_ = parentId;
+            keptChildren_ = kept_->children(parentId);
+        }
+        const NodeStore::Id entry = keptChildren_.first[at];
+        return makeIndex(row, VisibleTree::idOf(entry), VisibleTree::isValueEntry(entry));
     }
     const NodeStore::Id parentId = idOf(parent);
     return makeIndex(row, store().child(parentId, at), store().childIsValue(parentId, at));

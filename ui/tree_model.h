@@ -170,6 +170,11 @@ private:
     NodeStore::Id lastPendingParent_ = NodeStore::kNone;
     std::uint32_t* lastPendingCount_ = nullptr;
     mutable std::vector<QIcon> iconCache_;
+    // The kept children last asked for: a view lays out a parent's rows one after another,
+    // and each would otherwise look the parent up among the kept nodes.
+    mutable const VisibleTree* childrenOf_ = nullptr;
+    mutable NodeStore::Id childrenParent_ = NodeStore::kNone;
+    mutable VisibleTree::Children keptChildren_;
 };
 
 // The node collection of a TTreeView.

@@ -120,6 +120,15 @@ TEST_F(VisibleTreeTest, KeepsTheMatchesWithTheirAncestors) {
                       c.outline.find(std::to_string(id) + '@') != std::string::npos)
                 << id;
         }
+        // Each kept child's entry tells a value without the node being read.
+        for (NodeStore::Id parent = kNone, next = 0; next <= store_.size(); parent = next++) {
+            const VisibleTree::Children children = tree->children(parent);
+            for (std::uint32_t row = 0; row < children.count; ++row) {
+                const NodeStore::Id entry = children.first[row];
+                EXPECT_EQ(VisibleTree::isValueEntry(entry),
+                          store_.isValue(VisibleTree::idOf(entry)));
+            }
+        }
         EXPECT_EQ(tree->lineOf(7), -1);
     }
 }
