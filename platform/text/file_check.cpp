@@ -107,7 +107,7 @@ public:
 private:
     FileBytes& bytes_;
     std::unique_ptr<TextSpool> text_;
-    // Of the stretch read so far.
+    // Where the stretch being read ends, and what it has cost so far.
     std::uint64_t stretchEnd_ = kStretch;
     std::chrono::nanoseconds decompressing_{0};
     std::chrono::nanoseconds writing_{0};
