@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "load/source_text.h"
 #include "tests/support/gzip_of.h"
 #include "tests/support/posted_calls.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/test_documents.h"
 
 namespace tarvo {
@@ -325,7 +325,7 @@ TEST_F(DocumentTest, ACompressedFilesTextIsKeptWhileItsDocumentIsHeld) {
         {"nowhere to keep it", unusable, false},
     };
     for (const auto& c : cases) {
-        ::setenv("XDG_CACHE_HOME", c.cacheHome.c_str(), 1);
+        const ScopedVariable cacheHome("XDG_CACHE_HOME", c.cacheHome.c_str());
         const std::string name = file("doc.json.gz", testing::gzipOf("{\"a\": [1, 2]}"));
         ASSERT_TRUE(load(DocumentSource::file(name))) << c.name;
         EXPECT_EQ(document_.nodes(), 3u) << c.name;
@@ -351,7 +351,6 @@ TEST_F(DocumentTest, ACompressedFilesTextIsKeptWhileItsDocumentIsHeld) {
         ASSERT_TRUE(load(DocumentSource::text(u"[1]"))) << c.name;
         EXPECT_TRUE(second.expired()) << c.name;
     }
-    ::unsetenv("XDG_CACHE_HOME");
 }
 
 // While a file is read it says how far: of a file, its bytes checked of its size; of

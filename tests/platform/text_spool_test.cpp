@@ -2,19 +2,18 @@
 // with no name in its folder that goes with the spool; where there is no folder to take it,
 // or no room, nothing is kept. Where the program's folder for such files is.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/text/cache_folder.h"
 #include "platform/text/text_spool.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temp_folder.h"
 
 namespace tarvo {
@@ -60,24 +59,6 @@ TEST(TextSpool, NothingIsKeptWithoutAFolderOrRoom) {
     ASSERT_TRUE(spool);
     EXPECT_FALSE(spool->append("[1]"));
 }
-
-// Sets an environment variable for a scope, or unsets it, and puts back what it was.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name_(name) {
-        if (const char* before = std::getenv(name)) {
-            before_ = before;
-        }
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedVariable() { before_ ? ::setenv(name_, before_->c_str(), 1) : ::unsetenv(name_); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> before_;
-};
 
 TEST(CacheFolder, IsMadeInTheUsersCacheFolder) {
     const TempFolder folder;
