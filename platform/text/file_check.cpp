@@ -64,11 +64,12 @@ private:
     std::atomic<bool>& flag_;
 };
 
-// A compressed file's text, read and kept as it is checked, while writing it costs at most
-// half the processor time decompressing it does: the walk then reads it instead of
-// decompressing it again. Decompressing a gigabyte of JSON took about 1 s with zstd, 3 s
-// with gzip, 10 s with xz and 33 s with bzip2 on one machine; writing it to a new file took
-// from 0.3 s to 3 s of kernel time there, the more as fresh memory was slow to come by.
+// A compressed file's text, read and kept as it is checked, while writing the rest of it
+// would cost at most half the processor time decompressing all of it again would: the walk
+// then reads it instead of decompressing it again. Decompressing a gigabyte of JSON took
+// about 1 s with zstd, 3 s with gzip, 10 s with xz and 33 s with bzip2 on a virtual machine;
+// writing it to a new file took 0.3 s of kernel time there while the kernel had memory to
+// hand, and 2.5 to 4 s once it had to find fresh memory.
 class KeptText {
 public:
     // Each stretch of this much text is judged on its own: the cost of writing changes as
@@ -94,7 +95,8 @@ public:
         decompressing_ += read - start;
         writing_ += threadCpuTime() - read;
         if (text_->size() >= stretchEnd_) {
-            if (writing_ * 2 > decompressing_) {
+            if (2 * static_cast<double>(writing_.count()) * shareLeft() >
+                static_cast<double>(decompressing_.count())) {
                 text_.reset();
             }
             stretchEnd_ += kStretch;
@@ -105,6 +107,13 @@ public:
     std::unique_ptr<TextSpool> take() { return std::move(text_); }
 
 private:
+    // The share of the file still to be decompressed; all of it when its size is unknown.
+    double shareLeft() {
+        const auto size = static_cast<double>(bytes_.file().sizeHint());
+        const auto used = static_cast<double>(bytes_.fileBytesUsed());
+        return size > used ? 1 - used / size : size == 0 ? 1 : 0;
+    }
+
     FileBytes& bytes_;
     std::unique_ptr<TextSpool> text_;
     // Where the stretch being read ends, and what it has cost so far.

@@ -35,9 +35,10 @@ struct FileTextCheck {
 // compressed file, of its compressed data) were checked so far; what it raises ends the
 // check. The second half of a big UTF-8 file is checked on a second thread at the same
 // time. When `keepIn` names a folder, a compressed file's text is also kept there as it is
-// checked (see TextSpool), so that it need not be decompressed again, as long as writing it
-// costs at most half the processor time decompressing it does. Where it is not kept, for
-// that cost, for want of room or of a folder that takes it, the check goes on all the same.
+// checked (see TextSpool), so that it need not be decompressed again, as long as writing the
+// rest of it would cost at most half the processor time decompressing all of it again would.
+// Where it is not kept, for that cost, for want of room or of a folder that takes it, the
+// check goes on all the same.
 FileTextCheck checkFileText(const std::string& fileName,
                             const std::function<void(std::uint64_t checked)>& afterBlock = {},
                             std::size_t blockSize = std::size_t{1} << 20,
