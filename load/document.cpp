@@ -203,6 +203,8 @@ void Document::open(DocumentSource source) {
     incomingOrigin_ = {};
     incomingOrigin_.started = std::chrono::steady_clock::now();
     incomingOrigin_.source = std::move(source);
+    // The file may have changed since it was decompressed.
+    incomingOrigin_.source.decompressed.reset();
     // Known at once, so that the progress shows it from the start.
     if (!pathOf(incomingOrigin_.source).empty()) {
         size_ = sizeOnDisk(pathOf(incomingOrigin_.source));
@@ -230,6 +232,7 @@ void Document::open(DocumentSource source) {
             origin.compressedBytes = origin.bytes;
             origin.bytes = readers.decompressedBytes;
         }
+        source.decompressed = std::move(readers.decompressed);
         incoming_ = std::move(readers.pair);
         return incoming_.json.get();
     });

@@ -18,6 +18,7 @@
 #include "platform/text/appended_lines.h"
 #include "platform/text/compression.h"
 #include "platform/text/spool_file.h"
+#include "platform/text/text_spool.h"
 
 namespace tarvo {
 
@@ -52,6 +53,11 @@ struct DocumentSource {
     // Standard input once read: the file it was kept in, which is read again instead. It
     // stays while a document loaded from it is held or loading.
     std::shared_ptr<const SpoolFile> spool;
+    // A compressed file's text as its load decompressed it, when it could be kept on disk:
+    // what reads the same text again reads it instead (see sourceText). It stays while a
+    // document loaded from it is held or something reads it; loading the source again
+    // decompresses the file anew.
+    std::shared_ptr<const TextSpool> decompressed;
     TextForm form = TextForm::Document;
 
     // The same source, read as records, one value a line.

@@ -1,9 +1,11 @@
 #include "load/file_readers.h"
 
 #include <functional>
+#include <utility>
 
 #include "load/handoff_queue.h"
 #include "platform/error_text.h"
+#include "platform/text/cache_folder.h"
 #include "platform/text/file_check.h"
 #include "platform/text/input_file.h"
 #include "platform/text/stream_reader.h"
@@ -17,7 +19,7 @@ namespace {
 FileTextCheck checkNamedFileText(const std::string& fileName,
                                  const std::function<void(std::uint64_t)>& afterBlock) {
     try {
-        return checkFileText(fileName, afterBlock);
+        return checkFileText(fileName, afterBlock, TStreamReader::kDefaultBlockSize, cacheFolder());
     } catch (const EEncodingError& error) {
         const std::string message =
             "Cannot decode file \"" + fullPathOf(fileName) + "\". " + encodingErrorText(error);
@@ -33,7 +35,7 @@ FileTextCheck checkNamedFileText(const std::string& fileName,
 FileReaders openFileReaders(const std::string& fileName, TextForm form,
                             const std::atomic<bool>& stopping,
                             const std::function<void(std::uint64_t checked)>& checked) {
-    const FileTextCheck check = checkNamedFileText(fileName, [&](std::uint64_t done) {
+    FileTextCheck check = checkNamedFileText(fileName, [&](std::uint64_t done) {
         if (stopping.load(std::memory_order_relaxed)) {
             throw EHandOffStopped();
         }
@@ -44,8 +46,10 @@ FileReaders openFileReaders(const std::string& fileName, TextForm form,
     FileReaders readers;
     readers.compression = check.compression;
     readers.decompressedBytes = check.decompressedBytes;
+    readers.decompressed = std::move(check.text);
     if (check.content) {
-        readers.pair.text = std::make_unique<TStreamReader>(fileName);
+        readers.pair.text = std::make_unique<TStreamReader>(
+            readers.decompressed ? readers.decompressed->path() : fileName);
         readers.pair.json = std::make_unique<TJsonTextReader>(*readers.pair.text, form);
     }
     return readers;

@@ -9,6 +9,9 @@ std::unique_ptr<TTextReader> sourceText(const DocumentSource& source) {
     if (!source.isFile) {
         return std::make_unique<TStringReader>(source.pasted);
     }
+    if (source.decompressed) {
+        return std::make_unique<TStreamReader>(source.decompressed->path());
+    }
     return std::make_unique<TStreamReader>(source.spool ? source.spool->path() : source.fileName);
 }
 

@@ -8,8 +8,9 @@
 namespace tarvo {
 
 // A reader of the text of `source` from its start, for reading a document again: a file
-// (decompressed, if it is compressed) or standard input's spool a block at a time, a paste
-// from its text. Raises EFOpenError when the file cannot be opened.
+// (decompressed, if it is compressed, or its text as its load kept it) or standard input's
+// spool a block at a time, a paste from its text. Raises EFOpenError when the file cannot be
+// opened.
 std::unique_ptr<TTextReader> sourceText(const DocumentSource& source);
 
 }  // namespace tarvo

@@ -7,11 +7,13 @@
 #include <future>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "platform/text/file_bytes.h"
 #include "platform/text/file_text.h"
 #include "platform/text/input_file.h"
 #include "platform/text/text_decoder.h"
+#include "platform/thread_cpu_time.h"
 
 namespace tarvo {
 
@@ -62,15 +64,75 @@ private:
     std::atomic<bool>& flag_;
 };
 
+// A compressed file's text, read and kept as it is checked, while writing the rest of it
+// would cost at most half the processor time decompressing all of it again would: the walk
+// then reads it instead of decompressing it again. Decompressing a gigabyte of JSON took
+// about 1 s with zstd, 3 s with gzip, 10 s with xz and 33 s with bzip2 on a virtual machine;
+// writing it to a new file took 0.3 s of kernel time there while the kernel had memory to
+// hand, and 2.5 to 4 s once it had to find fresh memory.
+class KeptText {
+public:
+    // Each stretch of this much text is judged on its own: the cost of writing changes as
+    // the kernel finds memory for the file.
+    static constexpr std::uint64_t kStretch = std::uint64_t{16} << 20;
+
+    // Keeps nothing when `folder` is empty.
+    KeptText(FileBytes& bytes, const std::string& folder)
+        : bytes_(bytes), text_(folder.empty() ? nullptr : TextSpool::make(folder)) {}
+
+    // As FileBytes::read.
+    std::size_t read(char* to, std::size_t size) {
+        if (!text_) {
+            return bytes_.read(to, size);
+        }
+        const std::chrono::nanoseconds start = threadCpuTime();
+        const std::size_t count = bytes_.read(to, size);
+        const std::chrono::nanoseconds read = threadCpuTime();
+        if (!text_->append(std::string_view(to, count))) {
+            text_.reset();
+            return count;
+        }
+        decompressing_ += read - start;
+        writing_ += threadCpuTime() - read;
+        if (text_->size() >= stretchEnd_) {
+            if (2 * static_cast<double>(writing_.count()) * shareLeft() >
+                static_cast<double>(decompressing_.count())) {
+                text_.reset();
+            }
+            stretchEnd_ += kStretch;
+            decompressing_ = writing_ = {};
+        }
+        return count;
+    }
+    std::unique_ptr<TextSpool> take() { return std::move(text_); }
+
+private:
+    // The share of the file still to be decompressed; all of it when its size is unknown.
+    double shareLeft() {
+        const auto size = static_cast<double>(bytes_.file().sizeHint());
+        const auto used = static_cast<double>(bytes_.fileBytesUsed());
+        return size > used ? 1 - used / size : size == 0 ? 1 : 0;
+    }
+
+    FileBytes& bytes_;
+    std::unique_ptr<TextSpool> text_;
+    // Where the stretch being read ends, and what it has cost so far.
+    std::uint64_t stretchEnd_ = kStretch;
+    std::chrono::nanoseconds decompressing_{0};
+    std::chrono::nanoseconds writing_{0};
+};
+
 }  // namespace
 
 FileTextCheck checkFileText(const std::string& fileName,
                             const std::function<void(std::uint64_t checked)>& afterBlock,
-                            std::size_t blockSize) {
+                            std::size_t blockSize, const std::string& keepIn) {
     FileBytes bytes(std::make_unique<InputFile>(fileName), blockSize);
     const InputFile& file = bytes.file();
     TextDecoder decoder;
     const auto block = std::make_unique_for_overwrite<char[]>(blockSize);
+    const bool compressed = bytes.compression() != Compression::None;
+    KeptText kept(bytes, compressed ? keepIn : std::string());
     std::atomic<std::uint64_t> restChecked = 0;
     const auto after = [&] {
         if (afterBlock) {
@@ -84,11 +146,10 @@ FileTextCheck checkFileText(const std::string& fileName,
         const auto units =
             std::make_unique_for_overwrite<char16_t[]>(TextDecoder::maxUnits(blockSize));
         for (bool content = false; !content;) {
-            const std::size_t count = bytes.read(block.get(), blockSize);
+            const std::size_t count = kept.read(block.get(), blockSize);
             if (count == 0) {
                 decoder.finish();
-                return {false, bytes.compression(),
-                        bytes.compression() == Compression::None ? 0 : done};
+                return {false, bytes.compression(), compressed ? done : 0, nullptr};
             }
             const char16_t* const end =
                 decoder.decode(std::string_view(block.get(), count), units.get());
@@ -105,7 +166,7 @@ FileTextCheck checkFileText(const std::string& fileName,
     std::uint64_t end = UINT64_MAX;
     std::atomic<bool> stop = false;
     std::future<void> rest;
-    if (bytes.compression() == Compression::None && decoder.decodesUtf8() && size > done &&
+    if (!compressed && decoder.decodesUtf8() && size > done &&
         size - done >= kSplitFromBlocks * blockSize) {
         end = characterStart(file, done + (size - done) / 2);
         rest = std::async(std::launch::async, checkRest, std::cref(file), end, blockSize,
@@ -118,7 +179,7 @@ FileTextCheck checkFileText(const std::string& fileName,
     for (;;) {
         const auto wanted =
             static_cast<std::size_t>(std::min<std::uint64_t>(blockSize, end - done));
-        const std::size_t count = wanted == 0 ? 0 : bytes.read(block.get(), wanted);
+        const std::size_t count = wanted == 0 ? 0 : kept.read(block.get(), wanted);
         if (count == 0) {
             break;
         }
@@ -128,7 +189,7 @@ FileTextCheck checkFileText(const std::string& fileName,
     }
     if (!rest.valid()) {
         decoder.finish();
-        return {true, bytes.compression(), bytes.compression() == Compression::None ? 0 : done};
+        return {true, bytes.compression(), compressed ? done : 0, kept.take()};
     }
     if (done < end) {
         // The file got shorter than its size said: it ended in this half.
@@ -146,7 +207,7 @@ FileTextCheck checkFileText(const std::string& fileName,
         after();
     }
     rest.get();
-    return {true};
+    return {true, Compression::None, 0, nullptr};
 }
 
 }  // namespace tarvo

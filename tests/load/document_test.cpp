@@ -9,11 +9,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "load/document.h"
+#include "load/source_text.h"
+#include "tests/support/gzip_of.h"
 #include "tests/support/posted_calls.h"
+#include "tests/support/scoped_variable.h"
 #include "tests/support/test_documents.h"
 
 namespace tarvo {
@@ -30,6 +34,13 @@ struct Heard : DocumentListener {
     std::vector<std::string> events;
     int slices = 0;
 };
+
+// The whole text a reader reads.
+std::u16string textOf(TTextReader& reader) {
+    while (reader.ReadMore(0)) {
+    }
+    return {reader.Data(), reader.Size()};
+}
 
 class DocumentTest : public ::testing::Test {
 protected:
@@ -297,6 +308,49 @@ TEST_F(DocumentTest, StandardInputLoadsAgainFromWhereItWasKept) {
     EXPECT_FALSE(std::filesystem::exists(kept));
     ::dup2(savedInput, STDIN_FILENO);
     ::close(savedInput);
+}
+
+// A compressed file's text is kept on disk by its load, and what reads the text again reads
+// it there; loading the file again decompresses it anew. The kept text goes with the last
+// document loaded from it, and a load that fails keeps none. Where no text can be kept, the
+// file is decompressed again instead.
+TEST_F(DocumentTest, ACompressedFilesTextIsKeptWhileItsDocumentIsHeld) {
+    const std::string unusable = file("not-a-folder", "x") + "/cache";
+    const struct {
+        const char* name;
+        std::string cacheHome;
+        bool kept;
+    } cases[] = {
+        {"kept", (dir_ / "cache").string(), true},
+        {"nowhere to keep it", unusable, false},
+    };
+    for (const auto& c : cases) {
+        const ScopedVariable cacheHome("XDG_CACHE_HOME", c.cacheHome.c_str());
+        const std::string name = file("doc.json.gz", testing::gzipOf("{\"a\": [1, 2]}"));
+        ASSERT_TRUE(load(DocumentSource::file(name))) << c.name;
+        EXPECT_EQ(document_.nodes(), 3u) << c.name;
+        EXPECT_EQ(document_.bytes(), 13u) << c.name;
+        EXPECT_EQ(document_.compression(), Compression::Gzip) << c.name;
+        ASSERT_EQ(bool(document_.source().decompressed), c.kept) << c.name;
+        const std::weak_ptr<const TextSpool> first = document_.source().decompressed;
+
+        file("doc.json.gz", testing::gzipOf("[true]"));
+        EXPECT_EQ(textOf(*sourceText(document_.source())), c.kept ? u"{\"a\": [1, 2]}" : u"[true]")
+            << c.name;
+        ASSERT_TRUE(load(document_.source())) << c.name;
+        EXPECT_EQ(document_.nodes(), 1u) << c.name;
+        EXPECT_TRUE(first.expired()) << c.name;
+
+        file("doc.json.gz", testing::gzipOf("[\"\xff\"]"));
+        const std::weak_ptr<const TextSpool> second = document_.source().decompressed;
+        ui_.raised = 0;
+        ASSERT_TRUE(load(document_.source())) << c.name;
+        EXPECT_EQ(ui_.raised, 1) << c.name;
+        EXPECT_EQ(document_.nodes(), 1u) << c.name;
+        EXPECT_EQ(second.expired(), !c.kept) << c.name;
+        ASSERT_TRUE(load(DocumentSource::text(u"[1]"))) << c.name;
+        EXPECT_TRUE(second.expired()) << c.name;
+    }
 }
 
 // While a file is read it says how far: of a file, its bytes checked of its size; of

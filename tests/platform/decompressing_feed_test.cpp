@@ -165,6 +165,33 @@ TEST(DecompressingFeedTest, ReadersDecodeADecompressedFileAsThePlainOne) {
     }
 }
 
+// A compressed file's text is kept as it is checked, to be read again as a plain file; a
+// plain file is not, nor a text with nothing to load, and where it cannot be kept the check
+// goes on without it.
+TEST(DecompressingFeedTest, TheCheckKeepsACompressedFilesText) {
+    const TempFolder folder;
+    const TempFolder keptIn;
+    const std::string text = sampleText();
+    const std::string noFolder = folder.write("file", "x") + "/kept";
+    for (const Format& format : formats()) {
+        const std::string file = folder.write("doc", format.compress(text));
+        for (const std::size_t blockSize : {std::size_t{5}, std::size_t{1} << 20}) {
+            const FileTextCheck check = checkFileText(file, {}, blockSize, keptIn.path().string());
+            ASSERT_TRUE(check.text) << format.name << ", block size " << blockSize;
+            EXPECT_EQ(feedBytes(check.text->path(), 7), text)
+                << format.name << ", block size " << blockSize;
+            EXPECT_EQ(check.text->size(), text.size()) << format.name;
+        }
+        const FileTextCheck notKept = checkFileText(file, {}, 5, noFolder);
+        EXPECT_TRUE(notKept.content) << format.name;
+        EXPECT_EQ(notKept.decompressedBytes, text.size()) << format.name;
+        EXPECT_FALSE(notKept.text) << format.name;
+        const std::string breaks = folder.write("breaks", format.compress("\n\r\n"));
+        EXPECT_FALSE(checkFileText(breaks, {}, 5, keptIn.path().string()).text) << format.name;
+    }
+    EXPECT_FALSE(checkFileText(folder.write("plain", text), {}, 5, keptIn.path().string()).text);
+}
+
 TEST(DecompressingFeedTest, DataCutAnywhereEndsEarly) {
     const TempFolder folder;
     const std::string text = "{\"a\": [1, 2, \"caf\xC3\xA9\"]}";
