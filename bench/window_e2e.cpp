@@ -528,6 +528,10 @@ QString benchViewSwitch(TForm1& form) {
         longestArrays = std::max(longestArrays, clock.nsecsElapsed() / 1e6);
         settle(20);
     }
+    // As the figures after these expect it: the first root open, nothing selected.
+    form.TreeView1->setCurrentIndex({});
+    form.TreeView1->expand(form.TreeView1->model()->index(0, 0));
+    settle(50);
     return QStringLiteral("view_switch_ms=%1 arrays_switch_ms=%2")
         .arg(longest, 0, 'f', 1)
         .arg(longestArrays, 0, 'f', 1);

@@ -66,10 +66,9 @@ private:
 
 // A compressed file's text, read and kept as it is checked, while writing the rest of it
 // would cost at most half the processor time decompressing all of it again would: the walk
-// then reads it instead of decompressing it again. Decompressing a gigabyte of JSON took
-// about 1 s with zstd, 3 s with gzip, 10 s with xz and 33 s with bzip2 on a virtual machine;
-// writing it to a new file took 0.3 s of kernel time there while the kernel had memory to
-// hand, and 2.5 to 4 s once it had to find fresh memory.
+// then reads it instead of decompressing it again. Fast decompressors (zstd) mostly cost
+// less than writing, slow ones (xz, bzip2) far more, and what writing costs changes as the
+// kernel finds memory for the file (see CONTRIBUTING.md).
 class KeptText {
 public:
     // Each stretch of this much text is judged on its own: the cost of writing changes as
