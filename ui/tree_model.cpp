@@ -327,6 +327,7 @@ QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) con
         return makeIndex(row, VisibleTree::idOf(entry), VisibleTree::isValueEntry(entry));
     }
     const NodeStore::Id parentId = idOf(parent);
+    lastParent_ = parentId;
     return makeIndex(row, store().child(parentId, at), store().childIsValue(parentId, at));
 }
 
@@ -376,7 +377,22 @@ bool TreeModel::hasChildren(const QModelIndex& parent) const {
         return parent.column() <= 0 && arrays_->hasChildren(handleOf(parent));
     }
     if (parent.isValid() && parent.column() == 0 && !kept_ && pendingNodes_ == 0) {
-        return store().hasChildren(idOf(parent));
+        if (parent.internalId() & kValueMark) {
+            return false;
+        }
+        // A view asks this of each row it lays out, right after making the rows' indexes:
+        // the next sibling, beside the row in the list read for them, tells whether any node
+        // lies between the two, which can only be this one's descendants, as nodes come in
+        // document order. The node's own record would be a read of memory far away for
+        // every row.
+        const NodeStore& nodes = store();
+        const NodeStore::Id id = idOf(parent);
+        const auto row = static_cast<std::uint32_t>(parent.row());
+        if ((lastParent_ == NodeStore::kNone || lastParent_ < nodes.size()) &&
+            row + 1 < nodes.childCount(lastParent_) && nodes.child(lastParent_, row) == id) {
+            return nodes.child(lastParent_, row + 1) > id + 1;
+        }
+        return nodes.hasChildren(id);
     }
     return rowCount(parent) > 0;
 }

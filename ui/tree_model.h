@@ -175,6 +175,8 @@ private:
     mutable const VisibleTree* childrenOf_ = nullptr;
     mutable NodeStore::Id childrenParent_ = NodeStore::kNone;
     mutable VisibleTree::Children keptChildren_;
+    // The parent whose child was last asked for, unfiltered (see hasChildren).
+    mutable NodeStore::Id lastParent_ = NodeStore::kNone;
 };
 
 // The node collection of a TTreeView.

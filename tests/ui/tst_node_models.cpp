@@ -371,6 +371,24 @@ void NodeModelsTest::childrenAnnouncedAsRowsAre() {
     model.endUpdate();
     QCOMPARE(shown(), QString("+ + + 0v"));
 
+    // As a view lays out rows, each made by index() and asked at once, over nodes in
+    // document order: an empty object between full ones and at the end.
+    TestDocument ordered;
+    TreeModel rows(ordered);
+    const TTreeNode top = rows.addObject({}, u"JSON", u"");
+    for (const char16_t* name : {u"a", u"hollow", u"b", u"tail"}) {
+        const TTreeNode object = rows.addObject(top, name, name);
+        if (name[0] != u'h' && name[0] != u't') {
+            rows.addValue(object, u"v", u"1", ValueKind::Integer);
+        }
+    }
+    QString laidOut;
+    const QModelIndex topIndex = rows.index(0, 0);
+    for (int row = 0; row < rows.rowCount(topIndex); ++row) {
+        laidOut += rows.hasChildren(rows.index(row, 0, topIndex)) ? u'+' : u'0';
+    }
+    QCOMPARE(laidOut, QString("+0+0"));
+
     VisibleTreeBuilder builder;
     const NodeStore::Snapshot nodes = document.store().snapshot();
     builder.add(nodes, {full.Id()}, static_cast<NodeStore::Id>(nodes.size()));
