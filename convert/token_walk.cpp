@@ -113,12 +113,8 @@ private:
     }
 
     void addChild() {
-        const std::basic_string_view<Unit> path = reader_.Path();
-        const bool isRoot = stack_.empty();
-        const std::basic_string_view<Unit> name =
-            isRoot ? path : valueName(path, stack_.back().captionLength);
-        charge(utf16Units(name));
-        const NodeId parent = isRoot ? kNoParent : stack_.back().id;
+        const std::basic_string_view<Unit> name = chargedName();
+        const NodeId parent = parentId();
         // A string's text is handed on where the reader keeps it, as a string of any length
         // may be.
         withValueText(reader_.TokenType(), reader_.Value(), separator_, numberText_,
@@ -129,14 +125,17 @@ private:
     }
 
     // Named and charged as a value at its place would be.
-    void emptyArray() {
+    void emptyArray() { sink_.emptyArray({parentId(), chargedName(), nextId_}); }
+
+    // The name a value at the reader's place is shown under, charged to the budget.
+    std::basic_string_view<Unit> chargedName() {
         const std::basic_string_view<Unit> path = reader_.Path();
-        const bool isRoot = stack_.empty();
         const std::basic_string_view<Unit> name =
-            isRoot ? path : valueName(path, stack_.back().captionLength);
+            stack_.empty() ? path : valueName(path, stack_.back().captionLength);
         charge(utf16Units(name));
-        sink_.emptyArray({isRoot ? kNoParent : stack_.back().id, name, nextId_});
+        return name;
     }
+    NodeId parentId() const { return stack_.empty() ? kNoParent : stack_.back().id; }
 
     std::uint32_t depth() const { return static_cast<std::uint32_t>(stack_.size()); }
 

@@ -105,4 +105,30 @@ private:
     std::deque<Array> arrays_;
 };
 
+// Calls visit(node, parent, row, depth) for every node below the top, in the order the tree
+// lists them, depth 0 for the top's own children. No recursion: a document may nest a
+// million levels deep.
+template <typename Visit>
+void visitAll(ArrayTree& tree, Visit&& visit) {
+    struct Open {
+        ArrayTree::Handle handle;
+        std::uint32_t next;
+    };
+    std::vector<Open> open{{ArrayTree::kTop, 0}};
+    while (!open.empty()) {
+        Open& top = open.back();
+        if (top.next == tree.childCount(top.handle)) {
+            open.pop_back();
+            continue;
+        }
+        const ArrayTree::Handle parent = top.handle;
+        const std::uint32_t row = top.next++;
+        const ArrayTree::Handle node = tree.child(parent, row);
+        visit(node, parent, row, open.size() - 1);
+        if (tree.hasChildren(node)) {
+            open.push_back({node, 0});
+        }
+    }
+}
+
 }  // namespace tarvo

@@ -1,7 +1,6 @@
 #include "tools/dump_arrays.h"
 
 #include <utility>
-#include <vector>
 
 #include "convert/token_walk.h"
 #include "convert/walk_end.h"
@@ -16,31 +15,17 @@ namespace {
 
 void printTree(const NodeStore& store, ValueLook look, Utf8Writer& out) {
     ArrayTree tree(store);
-    struct Open {
-        ArrayTree::Handle handle;
-        std::uint32_t next;
-    };
-    // No recursion: a document may nest a million levels deep.
-    std::vector<Open> open{{ArrayTree::kTop, 0}};
-    while (!open.empty()) {
-        Open& top = open.back();
-        if (top.next == tree.childCount(top.handle)) {
-            open.pop_back();
-            continue;
-        }
-        const ArrayTree::Handle node = tree.child(top.handle, top.next++);
-        const NodeStore::Id id = ArrayTree::nodeOf(node);
-        const int icon =
-            id != NodeStore::kNone && store.isValue(id) ? kindIcon(store.kind(id)) : kIconObject;
-        out.write(' ', 2 * (open.size() - 1));
-        out.write(static_cast<char>('0' + icon));
-        out.write(' ');
-        out.write(tree.caption(node, look));
-        out.write('\n');
-        if (tree.hasChildren(node)) {
-            open.push_back({node, 0});
-        }
-    }
+    visitAll(
+        tree, [&](ArrayTree::Handle node, ArrayTree::Handle, std::uint32_t, std::size_t depth) {
+            const NodeStore::Id id = ArrayTree::nodeOf(node);
+            const int icon = id != NodeStore::kNone && store.isValue(id) ? kindIcon(store.kind(id))
+                                                                         : kIconObject;
+            out.write(' ', 2 * depth);
+            out.write(static_cast<char>('0' + icon));
+            out.write(' ');
+            out.write(tree.caption(node, look));
+            out.write('\n');
+        });
 }
 
 }  // namespace

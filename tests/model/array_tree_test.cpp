@@ -34,27 +34,13 @@ struct Shown {
 
 Shown showAll(ArrayTree& tree) {
     Shown shown;
-    struct Open {
-        Handle handle;
-        std::uint32_t next;
-    };
-    std::vector<Open> open{{ArrayTree::kTop, 0}};
-    while (!open.empty()) {
-        Open& top = open.back();
-        if (top.next == tree.childCount(top.handle)) {
-            open.pop_back();
-            continue;
-        }
-        const Handle parent = top.handle;
-        const std::uint32_t row = top.next++;
-        const Handle node = tree.child(parent, row);
-        shown.lines.push_back(std::u16string(2 * (open.size() - 1), u' ') +
+    visitAll(tree, [&](Handle node, Handle parent, std::uint32_t row, std::size_t depth) {
+        shown.lines.push_back(std::u16string(2 * depth, u' ') +
                               tree.caption(node, ValueLook::Shown));
         shown.handles.push_back(node);
         shown.places.push_back({parent, row});
         EXPECT_EQ(tree.hasChildren(node), tree.childCount(node) > 0);
-        open.push_back({node, 0});
-    }
+    });
     return shown;
 }
 
