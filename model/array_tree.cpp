@@ -261,13 +261,15 @@ ArrayTree::Place ArrayTree::placeOf(Handle handle) {
     return place;
 }
 
-std::u16string ArrayTree::caption(Handle handle, ValueLook look) {
+std::u16string ArrayTree::caption(Handle handle, ValueLook look, std::size_t atMost) {
     std::u16string out;
-    const auto put = [&out](const auto& piece) {
+    const auto put = [&out, atMost](const auto& piece) {
         if constexpr (std::is_same_v<std::decay_t<decltype(piece)>, StoredText>) {
-            piece.appendTo(out);
+            for (std::size_t i = 0; i < piece.length && out.size() < atMost; ++i) {
+                out += piece.at(i);
+            }
         } else {
-            out.append(piece);
+            out.append(piece.substr(0, atMost - std::min(atMost, out.size())));
         }
     };
     const Place place = placeOf(handle);
@@ -295,15 +297,19 @@ std::u16string ArrayTree::caption(Handle handle, ValueLook look) {
     }
     const std::u16string name = elementName(place.row);
     if (!store_.isValue(id)) {
-        return name;
+        return name.substr(0, atMost);
     }
-    std::u16string text;
-    if (look == ValueLook::Written) {
-        text = store_.written(id);
+    const ValueKind kind = store_.kind(id);
+    const StoredText named{name.data(), static_cast<std::uint32_t>(name.size()), false};
+    // A string is written as it is shown, and may be long: only its start is read.
+    if (look == ValueLook::Written && kind != ValueKind::String) {
+        const std::u16string written = store_.written(id);
+        putValueCaption(
+            put, named,
+            StoredText{written.data(), static_cast<std::uint32_t>(written.size()), false}, kind);
     } else {
-        store_.text(id).appendTo(text);
+        putValueCaption(put, named, store_.text(id), kind);
     }
-    putValueCaption(put, std::u16string_view(name), std::u16string_view(text), store_.kind(id));
     return out;
 }
 

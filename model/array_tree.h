@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -53,8 +54,9 @@ public:
     // Where the node is among its parent's children; `handle` is not kTop.
     Place placeOf(Handle handle);
 
-    // The node's caption (see the class comment), with values shown in `look`.
-    std::u16string caption(Handle handle, ValueLook look);
+    // The node's caption (see the class comment), with values shown in `look`; its first
+    // `atMost` units.
+    std::u16string caption(Handle handle, ValueLook look, std::size_t atMost = SIZE_MAX);
     // The steps that lead to the node from the top.
     std::vector<PathStep> steps(Handle handle);
 

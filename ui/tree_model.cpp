@@ -457,7 +457,7 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const {
     if (id == NodeStore::kNone) {
         switch (role) {
             case Qt::DisplayRole:
-                return shownText(arrays_->caption(handleOf(index), look_));
+                return shownText(arrays_->caption(handleOf(index), look_, kShownCaption + 1));
             case Qt::DecorationRole:
                 return icon(kIconObject, kIconObject);
             default:

@@ -133,6 +133,9 @@ TEST(ArrayTree, LongArraysShowTheirCountAndElements) {
     const Handle last = tree.child(points, 4999);
     EXPECT_EQ(tree.caption(last, ValueLook::Shown), u"[4999] [2]");
     EXPECT_EQ(tree.caption(tree.child(last, 0), ValueLook::Shown), u"[0]:9 (integer)");
+    // A view asks for the start of a caption only.
+    EXPECT_EQ(tree.caption(tree.child(last, 0), ValueLook::Shown, 5), u"[0]:9");
+    EXPECT_EQ(tree.caption(points, ValueLook::Shown, 3), u"pts");
     EXPECT_EQ(tree.caption(tree.child(last, 1), ValueLook::Shown), u"[1] []");
     const ArrayTree::Place place = tree.placeOf(tree.child(last, 0));
     EXPECT_EQ(place.parent, last);
