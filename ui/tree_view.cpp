@@ -1,5 +1,6 @@
 #include "ui/tree_view.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QScopedValueRollback>
@@ -73,6 +74,24 @@ void TTreeView::ShowSelectionUnfocused(bool show) {
         QPalette::Inactive, QPalette::HighlightedText,
         show ? shownHighlightedText_ : palette.color(QPalette::Inactive, QPalette::Text));
     setPalette(palette);
+}
+
+void TTreeView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                            const QList<int>& roles) {
+    // Rows all have one height, so no row's size changes with its text.
+    constexpr int kRowsGoneThrough = 1024;
+    if (topLeft.parent() != bottomRight.parent() ||
+        bottomRight.row() - topLeft.row() < kRowsGoneThrough) {
+        QTreeView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::DataChanged);
+        event.setFirstRow(topLeft.row());
+        event.setLastRow(bottomRight.row());
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TTreeView::SetImages(const TImageList* images) {

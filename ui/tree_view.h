@@ -43,6 +43,11 @@ public:
     // then, in the style's colours for an unfocused view (the find field shows its match so).
     void ShowSelectionUnfocused(bool show);
 
+    // A change to many rows, such as every root's caption when the values' look changes,
+    // repaints the rows in view: QTreeView would go through every row of the range.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = {}) override;
+
 protected:
     bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

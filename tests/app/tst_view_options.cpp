@@ -152,6 +152,22 @@ void ViewOptionsTest::theTreeRepaintsItsValueRows() {
     PaintedRegion painted(tree->viewport());
     form_->ViewOptions1->SetValuesAsWritten(true);
     QTRY_VERIFY(painted.region.contains(tree->visualRect(value)));
+
+    // So do roots, also thousands of them.
+    std::u16string many = u"[";
+    for (int i = 0; i < 3000; ++i) {
+        many += i == 0 ? u"1.50" : u",1.50";
+    }
+    form_->loadJson(many + u"]");
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 60000);
+    const QModelIndex first = tree->model()->index(0, 0);
+    QCOMPARE(first.data().toString(), QString("[0]:1.50 (float)"));
+    QTRY_VERIFY(!tree->visualRect(first).isEmpty());
+    QTest::qWait(50);
+    PaintedRegion roots(tree->viewport());
+    form_->ViewOptions1->SetValuesAsWritten(false);
+    QTRY_VERIFY(roots.region.contains(tree->visualRect(first)));
+    QCOMPARE(first.data().toString(), QString("[0]:1.5 (float)"));
 }
 
 void ViewOptionsTest::arraysAsNodesShowCopyAndKeepTheSelection() {
