@@ -46,9 +46,20 @@ TTreeView::TTreeView(Document& document, QWidget* parent)
         }
     });
     connect(model_, &TreeModel::arraysSwitched, this, [this] {
-        if (keptSelection_ != NodeStore::kNone) {
-            SelectNode(std::exchange(keptSelection_, NodeStore::kNone));
+        if (keptSelection_ == NodeStore::kNone) {
+            return;
         }
+        QModelIndex shown = model_->indexOf(std::exchange(keptSelection_, NodeStore::kNone));
+        // Opening an array of a million elements to show the node would hold the window for
+        // a long layout: the array is selected instead.
+        for (QModelIndex up = shown.parent(); up.isValid(); up = up.parent()) {
+            if (!isExpanded(up) && model_->rowCount(up) > kLargestOpenedToSelect) {
+                shown = up;
+            }
+        }
+        ExpandParentsOf(shown);
+        setCurrentIndex(shown);
+        scrollTo(shown);
     });
     connect(this, &QTreeView::collapsed, this, &TTreeView::setAsideOpenBelow);
     connect(this, &QTreeView::expanded, this, &TTreeView::reopenBelow);

@@ -72,7 +72,10 @@ private:
     // a whole new layout is pending lays them out in one pass.
     std::unordered_map<NodeStore::Id, std::vector<NodeStore::Id>> openBelow_;
     bool movingOpenState_ = false;
+    // The node selected when the arrays start or stop showing as nodes, to select again; not
+    // by opening a closed node of more rows than this.
     NodeStore::Id keptSelection_ = NodeStore::kNone;
+    static constexpr int kLargestOpenedToSelect = 100000;
     QColor shownHighlight_;
     QColor shownHighlightedText_;
 };

@@ -213,6 +213,20 @@ void ViewOptionsTest::arraysAsNodesShowCopyAndKeepTheSelection() {
     QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 60000);
     QTRY_COMPARE(model->index(0, 0).data().toString(), QString("JSON [2]"));
     QCOMPARE(model->rowCount(), 1);
+
+    // A node inside an array too long to open at once gives way to the array.
+    std::u16string many = u"[0";
+    for (int i = 1; i <= 100000; ++i) {
+        many += u",0";
+    }
+    form_->ViewOptions1->SetArraysAsNodes(false);
+    form_->loadJson(many + u"]");
+    QTRY_VERIFY_WITH_TIMEOUT(!form_->Walking(), 60000);
+    tree->setCurrentIndex(model->index(5, 0));
+    QCOMPARE(tree->currentIndex().data().toString(), QString("[5]:0 (integer)"));
+    form_->ViewOptions1->SetArraysAsNodes(true);
+    QCOMPARE(tree->currentIndex().data().toString(), QString("JSON [100001]"));
+    QVERIFY(!tree->isExpanded(tree->currentIndex()));
 }
 
 QTEST_MAIN(ViewOptionsTest)
