@@ -83,12 +83,14 @@ bool TreeActions::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     const NodeStore::Id current = tree_.Model().idOf(tree_.currentIndex());
-    if (TreeModel::isArray(tree_.currentIndex())) {
+    if (TreeModel::isArray(tree_.currentIndex()) && key->key() != Qt::Key_Asterisk) {
         return arrayKey(*key) || QObject::eventFilter(watched, event);
     }
     // QTreeView's own `*` opens everything below at once, however much that is.
     if (key->key() == Qt::Key_Asterisk) {
-        if (current != NodeStore::kNone && tree_.Model().hasChildren(tree_.currentIndex())) {
+        if (tree_.Model().showsArrays()) {
+            expandShownBelow(tree_.currentIndex());
+        } else if (current != NodeStore::kNone && tree_.Model().hasChildren(tree_.currentIndex())) {
             expandAllBelow(current);
         }
         return true;
@@ -206,6 +208,39 @@ void TreeActions::showMenuFor(const QModelIndex& index, const QPoint& at) {
         menu.addActions(documentActions_);
     }
     menu.exec(tree_.viewport()->mapToGlobal(at));
+}
+
+// With arrays shown as nodes, the nodes below are no run of ids to sweep: they are found
+// through the model, level by level, as many as the limit lets open.
+void TreeActions::expandShownBelow(const QModelIndex& index) {
+    stop();
+    const TreeModel& model = tree_.Model();
+    if (!index.isValid() || !model.hasChildren(index)) {
+        return;
+    }
+    std::vector<QModelIndex> opening{index};
+    std::size_t rows = 0;
+    bool limited = false;
+    for (std::size_t next = 0; next < opening.size(); ++next) {
+        const QModelIndex node = opening[next];
+        const auto count = static_cast<std::size_t>(model.rowCount(node));
+        if (rows + count > expandLimit_) {
+            opening.resize(next);
+            limited = true;
+            break;
+        }
+        rows += count;
+        for (int row = 0; row < static_cast<int>(count); ++row) {
+            const QModelIndex child = model.index(row, 0, node);
+            if (model.hasChildren(child)) {
+                opening.push_back(child);
+            }
+        }
+    }
+    tree_.ExpandIndexes(opening);
+    if (limited) {
+        showLimit(index, rows);
+    }
 }
 
 void TreeActions::stop() {

@@ -36,6 +36,7 @@ public:
     // pass at the end, so it stops before the rows it opens exceed the limit, leaves a node
     // whose own children exceed it as it is, and says so in a tooltip at the node.
     void expandAllBelow(NodeStore::Id id);
+    void expandShownBelow(const QModelIndex& index);
     void collapseAllBelow(NodeStore::Id id);
     // Adds `action`, a command on the current node such as "Summarise records", that the
     // window owns and enables, below the expansion commands.

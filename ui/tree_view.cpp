@@ -165,6 +165,16 @@ void TTreeView::ExpandNodes(const std::vector<NodeStore::Id>& ids) {
     }
 }
 
+void TTreeView::ExpandIndexes(const std::vector<QModelIndex>& indexes) {
+    if (indexes.empty()) {
+        return;
+    }
+    scheduleDelayedItemsLayout();
+    for (const QModelIndex& index : indexes) {
+        expand(index);
+    }
+}
+
 TTreeNode TTreeView::TopItem() const {
     if (model_->rowCount() == 0) {
         return {};

@@ -31,6 +31,7 @@ public:
     void SelectNode(NodeStore::Id id);
     // Expands the nodes, laying the tree out once for all of them.
     void ExpandNodes(const std::vector<NodeStore::Id>& ids);
+    void ExpandIndexes(const std::vector<QModelIndex>& indexes);
 
     // Scrolls vertically as a tree view does, but sideways only when the node's start is
     // out of view: a row wider than the view would otherwise send it back to the left edge

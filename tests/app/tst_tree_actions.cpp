@@ -76,6 +76,7 @@ private slots:
     void expansionStopsAtTheLimit();
     void asteriskExpandsAllBelowInSlices_data();
     void asteriskExpandsAllBelowInSlices();
+    void asteriskOpensArraysShownAsNodes();
 
 private:
     void load(std::u16string text);
@@ -587,6 +588,34 @@ void TreeActionsTest::expansionStopsAtTheLimit() {
         QVERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), TreeActions::limitMessage(open ? 3 : 0));
     }
+}
+
+// With arrays as nodes, `*` opens the arrays below too, up to the limit.
+void TreeActionsTest::asteriskOpensArraysShownAsNodes() {
+    load(uR"({"a":[[1,2],{"b":[3]}],"c":[4,5,6]})");
+    TTreeView* tree = form_->TreeView1;
+    form_->ViewOptions1->SetArraysAsNodes(true);
+    const QAbstractItemModel* model = tree->model();
+    const QModelIndex root = model->index(0, 0);
+    const QModelIndex a = model->index(0, 0, root);
+    QCOMPARE(a.data().toString(), QString("a [2]"));
+    tree->setFocus();
+    tree->setCurrentIndex(a);
+    QTest::keyClick(tree, Qt::Key_Asterisk);
+    const QModelIndex object = model->index(1, 0, a);
+    QVERIFY(tree->isExpanded(a));
+    QVERIFY(tree->isExpanded(model->index(0, 0, a)));
+    QVERIFY(tree->isExpanded(object));
+    QVERIFY(tree->isExpanded(model->index(0, 0, object)));
+    QVERIFY(!tree->isExpanded(model->index(1, 0, root)));
+
+    // A node whose own rows pass the limit stays closed, and the limit is told.
+    actions().SetExpandLimit(2);
+    tree->setCurrentIndex(model->index(1, 0, root));
+    QTest::keyClick(tree, Qt::Key_Asterisk);
+    QVERIFY(!tree->isExpanded(model->index(1, 0, root)));
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), TreeActions::limitMessage(0));
 }
 
 void TreeActionsTest::asteriskExpandsAllBelowInSlices_data() {
