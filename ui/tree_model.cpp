@@ -56,11 +56,9 @@ NodeStore::Id TreeModel::storeParent(const TTreeNode& parent) const {
 template <typename Add>
 TTreeNode TreeModel::addNode(TTreeNode parent, Add add) {
     const NodeStore::Id p = storeParent(parent);
-    if (arrays_) {
-        // Nodes added one by one show in the store's tree until a load ends.
-        arraysWanted_ = false;
-        refreshArrays();
-    }
+    // Nodes added one by one show in the store's tree until a load ends or the arrays are
+    // asked for again.
+    switchArrays(false);
     // A filter shown takes in new nodes as it grows; unfiltered views get them all at once.
     if (kept_) {
         const NodeStore::Id id = add(p);
@@ -226,7 +224,10 @@ void TreeModel::showArrays(bool on) {
 }
 
 void TreeModel::refreshArrays() {
-    const bool show = arraysWanted_ && !kept_ && !loading_;
+    switchArrays(arraysWanted_ && !kept_ && !loading_);
+}
+
+void TreeModel::switchArrays(bool show) {
     if (show == (arrays_ != nullptr)) {
         return;
     }

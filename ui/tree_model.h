@@ -130,6 +130,7 @@ private:
     QIcon icon(int imageIndex, int selectedIndex) const;
     void takeEverythingAsAnnounced();
     void refreshArrays();
+    void switchArrays(bool show);
     // An index's internal id is the node's handle, marked when the node is a value: a view
     // asks every row it lays out for its flags, and the mark spares reading the node.
     static constexpr quintptr kValueMark = quintptr{1} << 31;
