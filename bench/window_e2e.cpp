@@ -17,6 +17,8 @@
 //   nodes, lines   what the tree and the listing hold at the end
 //   arrays_switch_ms  turning "Arrays as nodes" on or off, the first root selected, until the
 //                   tree has repainted (the longest of four)
+//   arrays_open_ms  with "Arrays as nodes", opening the first root until the tree has
+//                   repainted
 //   view_switch_ms  turning "Values as written" on or off until the tree and the listing have
 //                  repainted the rows they show, the longest of four: the event loop is held
 //                  all that time
@@ -528,13 +530,23 @@ QString benchViewSwitch(TForm1& form) {
         longestArrays = std::max(longestArrays, clock.nsecsElapsed() / 1e6);
         settle(20);
     }
+    // Opening the first root with the arrays as nodes: its members read once.
+    form.ViewOptions1->SetArraysAsNodes(true);
+    settle(20);
+    QElapsedTimer openClock;
+    openClock.start();
+    form.TreeView1->expand(form.TreeView1->model()->index(0, 0));
+    form.TreeView1->viewport()->repaint();
+    const double arraysOpen = openClock.nsecsElapsed() / 1e6;
+    form.ViewOptions1->SetArraysAsNodes(false);
     // As the figures after these expect it: the first root open, nothing selected.
     form.TreeView1->setCurrentIndex({});
     form.TreeView1->expand(form.TreeView1->model()->index(0, 0));
     settle(50);
-    return QStringLiteral("view_switch_ms=%1 arrays_switch_ms=%2")
+    return QStringLiteral("view_switch_ms=%1 arrays_switch_ms=%2 arrays_open_ms=%3")
         .arg(longest, 0, 'f', 1)
-        .arg(longestArrays, 0, 'f', 1);
+        .arg(longestArrays, 0, 'f', 1)
+        .arg(arraysOpen, 0, 'f', 1);
 }
 
 enum class Figures { All, LoadOnly, Summary };

@@ -144,7 +144,7 @@ bool TreeActions::arrayKey(const QKeyEvent& key) const {
 void TreeActions::showArrayMenuFor(const QModelIndex& index, const QPoint& at) {
     const QString caption = index.data().toString();
     const std::vector<PathStep> steps = tree_.Model().stepsOf(index);
-    auto copy = [this](QString text) { return [this, text] { copyToClipboard(text); }; };
+    auto copy = [](QString text) { return [text] { copyToClipboard(text); }; };
     QMenu menu(&tree_);
     menu.addAction(tr("Copy value"), this, copy(caption))->setShortcut(QKeySequence::Copy);
     menu.addAction(tr("Copy path"), this, copy(readerPathText(steps)))
