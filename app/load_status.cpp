@@ -3,13 +3,14 @@
 #include <QLocale>
 #include <algorithm>
 
+#include "ui/counted_text.h"
+
 namespace tarvo {
 
 namespace {
 
 QString nodeCount(std::size_t nodes) {
-    return QLocale().toString(static_cast<qulonglong>(nodes)) +
-           (nodes == 1 ? QStringLiteral(" node") : QStringLiteral(" nodes"));
+    return countedText(nodes, QStringLiteral("node"), QStringLiteral("nodes"));
 }
 
 QString dataSize(std::uint64_t bytes) {
@@ -86,8 +87,8 @@ QString loadedStatus(std::size_t nodes, std::size_t bytes, double seconds, Compr
 QString loadedRecordsStatus(std::int64_t records, std::size_t bytes, double seconds,
                             Compression compression, std::uint64_t compressedBytes,
                             const QString& failures) {
-    const QString count = QLocale().toString(static_cast<qlonglong>(records)) +
-                          (records == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
+    const QString count = countedText(static_cast<std::uint64_t>(records), QStringLiteral("record"),
+                                      QStringLiteral("records"));
     const QString loaded = count + sizeAndTime(bytes, seconds, compression, compressedBytes);
     return failures.isEmpty() ? loaded : loaded + QStringLiteral("; ") + failures;
 }

@@ -145,4 +145,18 @@ std::u16string writePath(CopiedPathForm form, std::span<const PathStep> steps) {
     return out;
 }
 
+std::u16string writeReaderPath(std::span<const PathStep> steps) {
+    std::u16string out;
+    for (const PathStep& step : steps) {
+        if (step.kind == PathStep::Kind::Index) {
+            out += u'[';
+            appendIndex(out, step.index);
+            out += u']';
+        } else {
+            out += memberStepText(PathForm::Reader, step.name, out.empty());
+        }
+    }
+    return out;
+}
+
 }  // namespace tarvo

@@ -24,4 +24,8 @@ enum class CopiedPathForm : std::uint8_t {
 // character and line separator too, so a copied path is one line with nothing unseen.
 std::u16string writePath(CopiedPathForm form, std::span<const PathStep> steps);
 
+// `steps` written as the reader writes a path: names as they are, joined by ".", and "[n]"
+// indices (o.p.q r[3]); the top is the empty text.
+std::u16string writeReaderPath(std::span<const PathStep> steps);
+
 }  // namespace tarvo

@@ -57,15 +57,7 @@ QString nodePathText(const NodeStore& store, NodeStore::Id id, CopiedPathForm fo
 }
 
 QString readerPathText(std::span<const PathStep> steps) {
-    std::u16string path;
-    for (const PathStep& step : steps) {
-        if (step.kind == PathStep::Kind::Index) {
-            path += elementName(step.index);
-        } else {
-            path += memberStepText(PathForm::Reader, step.name, path.empty());
-        }
-    }
-    return QString::fromStdU16String(path);
+    return QString::fromStdU16String(writeReaderPath(steps));
 }
 
 bool hasListingLine(const NodeStore& store, NodeStore::Id id) {

@@ -3,25 +3,23 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "model/record_summary_texts.h"
+#include "ui/counted_text.h"
 
 namespace tarvo {
 namespace {
 
 QString recordCount(std::uint64_t records) {
-    return QLocale().toString(static_cast<qulonglong>(records)) +
-           (records == 1 ? QStringLiteral(" record") : QStringLiteral(" records"));
+    return countedText(records, QStringLiteral("record"), QStringLiteral("records"));
 }
 
 QString memberCount(std::size_t members) {
-    return QLocale().toString(static_cast<qulonglong>(members)) +
-           (members == 1 ? QStringLiteral(" member path") : QStringLiteral(" member paths"));
+    return countedText(members, QStringLiteral("member path"), QStringLiteral("member paths"));
 }
 
 }  // namespace

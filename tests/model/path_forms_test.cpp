@@ -129,6 +129,13 @@ NodeStore::Id nodeCaptioned(const NodeStore& store, std::u16string_view caption)
 
 // Each node's steps come from its own part of the path and those of its objects, never
 // from its path split at dots; an array's indices come from the names of its elements.
+TEST(PathFormsTest, WritesStepsAsTheReaderDoes) {
+    EXPECT_EQ(writeReaderPath({}), u"");
+    EXPECT_EQ(writeReaderPath(std::vector<PathStep>{m(u"o.p"), m(u"q r"), i(3), i(0)}),
+              u"o.p.q r[3][0]");
+    EXPECT_EQ(writeReaderPath(std::vector<PathStep>{i(2), m(u"name")}), u"[2].name");
+}
+
 TEST(PathFormsTest, NodesOfAWalkGiveTheirSteps) {
     struct Case {
         std::u16string document;
