@@ -282,10 +282,7 @@ std::u16string ArrayTree::caption(Handle handle, ValueLook look, std::size_t atM
         } else if (place.parent == kTop) {
             name = kRootCaption;
         } else {
-            const OwnPart part = partOf(refAt(shown.owner, itemsOf(shown.owner), shown.first));
-            for (std::uint32_t i = part.begin; i < part.indices; ++i) {
-                name += part.text.at(i);
-            }
+            name = partOf(refAt(shown.owner, itemsOf(shown.owner), shown.first)).memberName();
         }
         putArrayCaption(put, std::u16string_view(name), shown.count);
         return out;
@@ -318,24 +315,20 @@ std::vector<PathStep> ArrayTree::steps(Handle handle) {
         return nodeSteps(store_, nodeOf(handle));
     }
     const Array& shown = array(handle);
+    if (shown.first == shown.end) {
+        // An element no item stands for: its array's steps and its index.
+        const Place place = placeOf(handle);
+        std::vector<PathStep> steps = this->steps(place.parent);
+        steps.push_back(PathStep::element(place.row));
+        return steps;
+    }
     std::vector<PathStep> steps;
     if (shown.owner != NodeStore::kNone) {
         steps = nodeSteps(store_, shown.owner);
     }
-    if (shown.first == shown.end) {
-        // An element no item stands for: its array's steps and its index.
-        const Place place = placeOf(handle);
-        steps = this->steps(place.parent);
-        steps.push_back(PathStep::element(place.row));
-        return steps;
-    }
     const OwnPart part = partOf(refAt(shown.owner, itemsOf(shown.owner), shown.first));
     if (part.member) {
-        std::u16string name;
-        for (std::uint32_t i = part.begin; i < part.indices; ++i) {
-            name += part.text.at(i);
-        }
-        steps.push_back(PathStep::member(std::move(name)));
+        steps.push_back(PathStep::member(part.memberName()));
     }
     for (std::uint32_t depth = 0; depth < shown.depth; ++depth) {
         steps.push_back(PathStep::element(part.indexAt(depth)));

@@ -12,12 +12,7 @@ void appendOwnSteps(const OwnPart& own, std::vector<PathStep>& steps) {
     const StoredText& text = own.text;
     const std::uint32_t indices = own.indices;
     if (own.member || indices > own.begin) {
-        std::u16string name;
-        name.reserve(indices - own.begin);
-        for (std::uint32_t i = own.begin; i < indices; ++i) {
-            name += text.at(i);
-        }
-        steps.push_back(PathStep::member(std::move(name)));
+        steps.push_back(PathStep::member(own.memberName()));
     }
     std::uint32_t index = 0;
     for (std::uint32_t i = indices; i < text.length; ++i) {

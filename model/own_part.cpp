@@ -57,6 +57,15 @@ OwnPart partOf(const NodeStore& store, StoredText text, NodeStore::Id parent, bo
 
 }  // namespace
 
+std::u16string OwnPart::memberName() const {
+    std::u16string name;
+    name.reserve(memberLength());
+    for (std::uint32_t i = begin; i < indices; ++i) {
+        name += text.at(i);
+    }
+    return name;
+}
+
 std::uint32_t OwnPart::indexCount() const {
     std::uint32_t count = 0;
     for (std::uint32_t i = indices; i < text.length; ++i) {

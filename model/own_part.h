@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "model/empty_arrays.h"
 #include "model/node_store.h"
@@ -17,6 +18,7 @@ struct OwnPart {
     bool member = false;        // whether a member leads to it, also one with an empty name
 
     std::uint32_t memberLength() const { return indices - begin; }
+    std::u16string memberName() const;
     // How many array indices the part ends with.
     std::uint32_t indexCount() const;
     // The `depth`-th index, counted from 0; depth < indexCount().
